@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Sorv needs: "run" for building and running it,
+# "test" for that plus what the test suite and benchmarks use.
+set -euo pipefail
+
+RUN_PACKAGES=(
+    cmake ninja-build g++ pkg-config git
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+    libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+    gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-pulseaudio
+    fluid-soundfont-gm libasound2-dev libasound2-plugins alsa-utils
+    pulseaudio pulseaudio-utils fp-utils
+)
+TEST_PACKAGES=(
+    xvfb xauth trayer xdotool imagemagick dbus dbus-x11 sox lame ffmpeg mpv
+    clang libclang-rt-14-dev procps
+)
+
+packages=("${RUN_PACKAGES[@]}")
+if [[ "${1:-run}" == test ]]; then
+    packages+=("${TEST_PACKAGES[@]}")
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]} == 0)); then
+    exit 0
+fi
+
+SUDO=()
+if [[ $(id -u) -ne 0 ]]; then
+    SUDO=(sudo)
+fi
+echo "Installing: ${missing[*]}"
+"${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+"${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Sorv with its tests and runs the whole suite.
+# Each test starts the services it uses itself (a private PulseAudio with a null
+# sink, Xvfb, a private D-Bus bus) and stops them again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh test
+
+jobs=$(nproc)
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build-test -j "$jobs"
+
+# Keep tests away from the real user's files and session.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+unset DISPLAY WAYLAND_DISPLAY PULSE_SERVER
+ctest --test-dir build-test --output-on-failure -j "$jobs"
+
+if [[ -f tests/fuzz/CMakeLists.txt ]]; then
+    bash scripts/fuzz.sh "${SORV_FUZZ_SECONDS:-60}"
+fi

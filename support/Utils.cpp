@@ -1,0 +1,47 @@
+#include "support/Utils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUuid>
+
+QString ExeFolder;
+QString DataFolder;
+QString TempFolder;
+
+namespace {
+
+QString withDelimiter(QString path)
+{
+    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+} // namespace
+
+QString GetSpecialFolderPath(int Csidl)
+{
+    if (Csidl != CSIDL_COMMON_APPDATA)
+        return QString();
+    return withDelimiter(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+}
+
+void DeleteFiles(const QString &Folder, const QString &Mask)
+{
+    QDir dir(Folder);
+    const auto filter = QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QString &name : dir.entryList({Mask}, filter))
+        QFile::remove(dir.filePath(name));
+}
+
+QString MakeUniqueFileName(const QString &Folder, const QString &Prefix, const QString &Ext)
+{
+    for (;;) {
+        const QString guid = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+        const QString name = Folder + Prefix + guid + Ext;
+        if (!QFileInfo::exists(name))
+            return name;
+    }
+}
