@@ -9,6 +9,7 @@
 QString ExeFolder;
 QString DataFolder;
 QString TempFolder;
+QString HelpFile;
 
 namespace {
 

@@ -6,6 +6,8 @@
 extern QString ExeFolder;
 extern QString DataFolder;
 extern QString TempFolder;
+// The application's help file (ExeFolder + "SORV.CHM"), set at start-up.
+extern QString HelpFile;
 
 // The shared application-data folder; on Linux the user's XDG data folder.
 constexpr int CSIDL_COMMON_APPDATA = 35;
