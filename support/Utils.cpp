@@ -46,3 +46,30 @@ QString MakeUniqueFileName(const QString &Folder, const QString &Prefix, const Q
             return name;
     }
 }
+
+// ---- shell helpers and autostart (stubs until implemented) ----
+
+#include <QUrl>
+
+void OpenDocument(const QString &) {}
+void OpenMailTo(const QString &) {}
+void OpenUrl(const QString &, bool) {}
+void SetShellOpenHandler(TShellOpenHandler) {}
+void AddAutoRun(const QString &, const QString &, bool) {}
+void RemoveAutoRun(const QString &, bool) {}
+bool IsAutoRun(const QString &, bool)
+{
+    return false;
+}
+QString AutoRunFolder()
+{
+    return QString();
+}
+QString AutoRunFilePath(const QString &, bool)
+{
+    return QString();
+}
+QString DesktopExecValue(const QString &)
+{
+    return QString();
+}

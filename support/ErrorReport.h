@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <exception>
+#include <functional>
+
+// The application's standard error report: shows the text of an error that no
+// handler caught in a message box, and the program goes on.
+void ReportError(const QString &Message);
+void ReportException(const std::exception &Error);
+
+// Replaces the report, e.g. in tests (records instead of showing a box).
+// An empty handler brings the real report back.
+using TErrorReportHandler = std::function<void(const QString &Message)>;
+void SetErrorReportHandler(TErrorReportHandler Handler);
+
+// Runs Action and reports whatever it throws; for code that runs outside
+// QApplication::notify (timer lambdas, queued calls, start-up steps).
+// Returns false when Action threw.
+bool RunReported(const std::function<void()> &Action);
+
+// The program's application object: an exception escaping any event handler is
+// reported instead of crossing Qt's event loop.
+class TSorvApplication : public QApplication
+{
+public:
+    TSorvApplication(int &argc, char **argv);
+    bool notify(QObject *Receiver, QEvent *Event) override;
+};
