@@ -3,12 +3,36 @@
 #include "support/Exceptions.h"
 #include "support/MsgBoxW.h"
 
+#include <QtDebug>
+
 namespace {
+
 TErrorReportHandler &reportHandler()
 {
     static TErrorReportHandler handler;
     return handler;
 }
+
+// A handler that throws while its error box is open (a paint handler, say)
+// must not stack box upon box: those errors go to the log instead.
+bool reportShowing = false;
+
+void showReport(const QString &message)
+{
+    if (reportShowing) {
+        qWarning().noquote() << "Error:" << message;
+        return;
+    }
+    reportShowing = true;
+    ShowMsgBox(message, QString(), MB_OK | MB_ICONHAND);
+    reportShowing = false;
+}
+
+QString unknownErrorText()
+{
+    return QStringLiteral("An unexpected error occurred.");
+}
+
 } // namespace
 
 void SetErrorReportHandler(TErrorReportHandler Handler)
@@ -18,11 +42,10 @@ void SetErrorReportHandler(TErrorReportHandler Handler)
 
 void ReportError(const QString &Message)
 {
-    if (reportHandler()) {
+    if (reportHandler())
         reportHandler()(Message);
-        return;
-    }
-    ShowMsgBox(Message, QString(), MB_OK | MB_ICONHAND);
+    else
+        showReport(Message);
 }
 
 void ReportException(const std::exception &Error)
@@ -40,6 +63,8 @@ bool RunReported(const std::function<void()> &Action)
         return true;
     } catch (const std::exception &e) {
         ReportException(e);
+    } catch (...) {
+        ReportError(unknownErrorText());
     }
     return false;
 }
@@ -52,6 +77,8 @@ bool TSorvApplication::notify(QObject *Receiver, QEvent *Event)
         return QApplication::notify(Receiver, Event);
     } catch (const std::exception &e) {
         ReportException(e);
+    } catch (...) {
+        ReportError(unknownErrorText());
     }
     return false;
 }

@@ -22,6 +22,22 @@ struct TFixedFileInfo
     quint32 dwFileDateLS;
 };
 
+// The record the build places in the executable's ".sorv_version" section.
+struct TVersionRecord
+{
+    char Magic[8]; // "SORVVER" and a zero
+    quint32 Size;  // sizeof(TVersionRecord)
+    quint32 Reserved;
+    TFixedFileInfo Fixed;
+};
+constexpr char kVersionMagic[8] = {'S', 'O', 'R', 'V', 'V', 'E', 'R', '\0'};
+constexpr quint32 kFixedFileInfoSignature = 0xFEEF04BD;
+constexpr const char *kVersionSectionName = ".sorv_version";
+
+// This program's own record (resources/VersionResource.cpp; the link keeps it
+// in every executable that links the program's library).
+extern "C" const TVersionRecord SorvVersionRecord;
+
 struct TFileVersion
 {
     quint32 MS = 0;
