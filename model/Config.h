@@ -1,0 +1,40 @@
+#pragma once
+
+#include "model/EventList.h"
+
+#include <QString>
+#include <QtGlobal>
+
+class QWidget;
+
+// The program's settings and its event list, read from and written to one INI
+// file. Load at start-up, Save at the end; in between everything lives here.
+class TAppConfig
+{
+public:
+    explicit TAppConfig(const QString &IniFileName);
+
+    const QString IniFileName;
+    TEventList Events;
+    bool StartWin = false; // start at log-on
+    bool StartMin = false; // do not show the events window at start-up
+    // Position and size of the events window, in pixels.
+    qint32 Left = 0;
+    qint32 Top = 0;
+    qint32 Width = 0;
+    qint32 Height = 0;
+
+    // Reads the options, the window position and the events; what cannot be read
+    // keeps its current value. Never fails.
+    void Load();
+    // Writes everything back. Raises EIniFileError "Unable to write to <path>";
+    // the file is then left as it was.
+    void Save();
+
+    void StorePosition(const QWidget *Form);
+    // Does nothing while Width or Height is 0.
+    void RestorePosition(QWidget *Form) const;
+};
+
+// The program's one settings object, created at start-up.
+extern TAppConfig *AppConfig;

@@ -1,0 +1,325 @@
+#include "model/EventList.h"
+
+#include "model/Schedule.h"
+#include "model/UIniFilesExt.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString SectionEvents = QStringLiteral("Events");
+
+// Decimal with at least Digits digits; a minus sign goes before the zeros.
+QString ZeroPadded(qint64 Value, int Digits)
+{
+    const QString Text = QString::number(Value < 0 ? -Value : Value);
+    return (Value < 0 ? QStringLiteral("-") : QString()) + Text.rightJustified(Digits, u'0');
+}
+
+QString SortKey(const TEventItem *Event)
+{
+    return ZeroPadded(Event->Hour, 2) + ZeroPadded(Event->Minute, 2) +
+           ZeroPadded(Event->Sequence, 4);
+}
+
+// "E001", "E002" ... "E999", "E1000" ...
+QString EntryPrefix(qint64 Number)
+{
+    return QStringLiteral("E") + ZeroPadded(Number, 3);
+}
+
+void ExchangeTimes(TEventItem *P, TEventItem *Q)
+{
+    std::swap(P->Hour, Q->Hour);
+    std::swap(P->Minute, Q->Minute);
+    std::swap(P->Sequence, Q->Sequence);
+}
+
+// The entry numbers 1..Count that have an "ET" key, ascending. Entries without
+// one would read type 0 and be skipped, so only these need reading; this keeps a
+// huge Count from turning into billions of lookups.
+std::vector<qint32> PresentEntries(const TIniFileExt &IniFile, qint32 Count)
+{
+    std::vector<qint32> Numbers;
+    for (const QString &Key : IniFile.ReadSection(SectionEvents)) {
+        if (Key.size() < 6 || Key.size() > 15 || !Key.startsWith(u'E', Qt::CaseInsensitive) ||
+            !Key.endsWith(QLatin1String("ET"), Qt::CaseInsensitive))
+            continue;
+        const QString Digits = Key.mid(1, Key.size() - 3);
+        bool Ok = false;
+        const qint64 Number = Digits.toLongLong(&Ok);
+        // Only the spelling this program writes: "E01ET" or "E+01ET" name no entry.
+        if (Ok && Number >= 1 && Number <= Count && ZeroPadded(Number, 3) == Digits)
+            Numbers.push_back(static_cast<qint32>(Number));
+    }
+    std::sort(Numbers.begin(), Numbers.end());
+    Numbers.erase(std::unique(Numbers.begin(), Numbers.end()), Numbers.end());
+    return Numbers;
+}
+
+} // namespace
+
+TEventItem::TEventItem(quint8 EventType, quint16 Hour, quint16 Minute, qint32 Sequence,
+                       bool Enabled, bool SelectPending)
+    : EventType(EventType), Hour(Hour), Minute(Minute), Sequence(Sequence), Enabled(Enabled),
+      SelectPending(SelectPending)
+{
+}
+
+TEventMediaItem::TEventMediaItem(quint16 Hour, quint16 Minute, qint32 Sequence, bool Enabled,
+                                 bool SelectPending, qint32 Channel, const QString &MediaFile,
+                                 qint32 Volume)
+    : TEventItem(etMedia, Hour, Minute, Sequence, Enabled, SelectPending), Channel(Channel),
+      MediaFile(MediaFile), Volume(Volume)
+{
+}
+
+TEventVolumeItem::TEventVolumeItem(quint16 Hour, quint16 Minute, qint32 Sequence, bool Enabled,
+                                   bool SelectPending, qint32 Volume)
+    : TEventItem(etVolume, Hour, Minute, Sequence, Enabled, SelectPending), Volume(Volume)
+{
+}
+
+TEventStopItem::TEventStopItem(quint16 Hour, quint16 Minute, qint32 Sequence, bool Enabled,
+                               bool SelectPending, qint32 Channel)
+    : TEventItem(etStop, Hour, Minute, Sequence, Enabled, SelectPending), Channel(Channel)
+{
+}
+
+TEventCloseItem::TEventCloseItem(quint16 Hour, quint16 Minute, qint32 Sequence, bool Enabled,
+                                 bool SelectPending)
+    : TEventItem(etClose, Hour, Minute, Sequence, Enabled, SelectPending)
+{
+}
+
+TEventShutdownItem::TEventShutdownItem(quint16 Hour, quint16 Minute, qint32 Sequence, bool Enabled,
+                                       bool SelectPending)
+    : TEventItem(etShutdown, Hour, Minute, Sequence, Enabled, SelectPending)
+{
+}
+
+TEventVolumeWaveItem::TEventVolumeWaveItem(quint16 Hour, quint16 Minute, qint32 Sequence,
+                                           bool Enabled, bool SelectPending, qint32 Volume)
+    : TEventItem(etVolumeWave, Hour, Minute, Sequence, Enabled, SelectPending), Volume(Volume)
+{
+}
+
+TEventVolumeSynthItem::TEventVolumeSynthItem(quint16 Hour, quint16 Minute, qint32 Sequence,
+                                             bool Enabled, bool SelectPending, qint32 Volume)
+    : TEventItem(etVolumeSynth, Hour, Minute, Sequence, Enabled, SelectPending), Volume(Volume)
+{
+}
+
+int CompareEvents(const TEventItem *A, const TEventItem *B)
+{
+    return SortKey(A).compare(SortKey(B), Qt::CaseInsensitive);
+}
+
+qint32 TEventList::SequenceOrNext(qint32 Sequence) const
+{
+    return Sequence == -1 ? NextSequence() : Sequence;
+}
+
+qint32 TEventList::AddMedia(quint16 Hour, quint16 Minute, qint32 Sequence, bool Enabled,
+                            bool SelectPending, qint32 Channel, const QString &MediaFile,
+                            qint32 Volume)
+{
+    return Add(std::make_unique<TEventMediaItem>(Hour, Minute, SequenceOrNext(Sequence), Enabled,
+                                                 SelectPending, Channel, MediaFile, Volume));
+}
+
+qint32 TEventList::AddVolume(quint16 Hour, quint16 Minute, qint32 Sequence, bool Enabled,
+                             bool SelectPending, qint32 Volume)
+{
+    return Add(std::make_unique<TEventVolumeItem>(Hour, Minute, SequenceOrNext(Sequence), Enabled,
+                                                  SelectPending, Volume));
+}
+
+qint32 TEventList::AddVolumeWave(quint16 Hour, quint16 Minute, qint32 Sequence, bool Enabled,
+                                 bool SelectPending, qint32 Volume)
+{
+    return Add(std::make_unique<TEventVolumeWaveItem>(Hour, Minute, SequenceOrNext(Sequence),
+                                                      Enabled, SelectPending, Volume));
+}
+
+qint32 TEventList::AddVolumeSynth(quint16 Hour, quint16 Minute, qint32 Sequence, bool Enabled,
+                                  bool SelectPending, qint32 Volume)
+{
+    return Add(std::make_unique<TEventVolumeSynthItem>(Hour, Minute, SequenceOrNext(Sequence),
+                                                       Enabled, SelectPending, Volume));
+}
+
+qint32 TEventList::AddStop(quint16 Hour, quint16 Minute, qint32 Sequence, bool Enabled,
+                           bool SelectPending, qint32 Channel)
+{
+    return Add(std::make_unique<TEventStopItem>(Hour, Minute, SequenceOrNext(Sequence), Enabled,
+                                                SelectPending, Channel));
+}
+
+qint32 TEventList::AddClose(quint16 Hour, quint16 Minute, qint32 Sequence, bool Enabled,
+                            bool SelectPending)
+{
+    return Add(std::make_unique<TEventCloseItem>(Hour, Minute, SequenceOrNext(Sequence), Enabled,
+                                                 SelectPending));
+}
+
+qint32 TEventList::AddShutdown(quint16 Hour, quint16 Minute, qint32 Sequence, bool Enabled,
+                               bool SelectPending)
+{
+    return Add(std::make_unique<TEventShutdownItem>(Hour, Minute, SequenceOrNext(Sequence), Enabled,
+                                                    SelectPending));
+}
+
+qint32 TEventList::NextSequence() const
+{
+    qint32 Largest = 0;
+    for (qint32 I = 0; I < Count(); ++I)
+        Largest = std::max(Largest, Items(I)->Sequence);
+    return Largest + 1;
+}
+
+void TEventList::SortByTime()
+{
+    Sort(CompareEvents);
+    NumberSameTime();
+}
+
+void TEventList::NumberSameTime()
+{
+    if (Count() == 0)
+        return;
+    Items(0)->SameTimeIndex = 0;
+    for (qint32 I = 1; I < Count(); ++I) {
+        TEventItem *P = Items(I - 1);
+        TEventItem *Q = Items(I);
+        if (SameTime(P->Hour, P->Minute, Q->Hour, Q->Minute)) {
+            if (P->SameTimeIndex == 0)
+                P->SameTimeIndex = 1;
+            Q->SameTimeIndex = P->SameTimeIndex + 1;
+        } else {
+            Q->SameTimeIndex = 0;
+        }
+    }
+}
+
+void TEventList::MoveUp(qint32 Index)
+{
+    if (Index <= 0)
+        return;
+    TEventItem *P = Items(Index - 1);
+    TEventItem *Q = Items(Index);
+    ExchangeTimes(P, Q);
+    Q->SelectPending = true;
+}
+
+void TEventList::MoveDown(qint32 Index)
+{
+    if (Index >= Count() - 1)
+        return;
+    TEventItem *P = Items(Index);
+    TEventItem *Q = Items(Index + 1);
+    ExchangeTimes(P, Q);
+    P->SelectPending = true;
+}
+
+void TEventList::ClearSelectPending()
+{
+    for (qint32 I = 0; I < Count(); ++I)
+        Items(I)->SelectPending = false;
+}
+
+void TEventList::ClearRunMarks()
+{
+    for (qint32 I = 0; I < Count(); ++I) {
+        Items(I)->Done = false;
+        Items(I)->Skipped = false;
+    }
+}
+
+void TEventList::LoadFromIni(const TIniFileExt &IniFile)
+{
+    Clear();
+    const qint32 EntryCount = IniFile.ReadInteger(SectionEvents, QStringLiteral("Count"), 0);
+    if (EntryCount < 1)
+        return;
+    for (const qint32 Number : PresentEntries(IniFile, EntryCount)) {
+        const QString Prefix = EntryPrefix(Number);
+        auto ReadInt = [&](const char *Suffix, qint32 Default) {
+            return IniFile.ReadInteger(SectionEvents, Prefix + QLatin1String(Suffix), Default);
+        };
+        const qint32 Type = ReadInt("ET", 0);
+        const quint16 Hour = static_cast<quint16>(ReadInt("HH", 0));
+        const quint16 Minute = static_cast<quint16>(ReadInt("MM", 0));
+        const bool Enabled = IniFile.ReadBool(SectionEvents, Prefix + QLatin1String("EN"), true);
+        // The list was cleared and every event added here takes the next number, so
+        // Count() + 1 is NextSequence() without scanning the list each time.
+        const qint32 Sequence = Count() + 1;
+        switch (Type) {
+        case etMedia:
+            AddMedia(Hour, Minute, Sequence, Enabled, false, ReadInt("CH", 1),
+                     IniFile.ReadString(SectionEvents, Prefix + QLatin1String("MF"), QString()),
+                     ReadInt("VL", 0));
+            break;
+        case etVolume:
+            AddVolume(Hour, Minute, Sequence, Enabled, false, ReadInt("VL", 0));
+            break;
+        case etStop:
+            AddStop(Hour, Minute, Sequence, Enabled, false, ReadInt("CH", 0));
+            break;
+        case etClose:
+            AddClose(Hour, Minute, Sequence, Enabled, false);
+            break;
+        case etShutdown:
+            AddShutdown(Hour, Minute, Sequence, Enabled, false);
+            break;
+        case etVolumeWave:
+            AddVolumeWave(Hour, Minute, Sequence, Enabled, false, ReadInt("VL", 0));
+            break;
+        case etVolumeSynth:
+            AddVolumeSynth(Hour, Minute, Sequence, Enabled, false, ReadInt("VL", 0));
+            break;
+        default:
+            break; // unknown kind: the entry is skipped
+        }
+    }
+}
+
+void TEventList::SaveToIni(TIniFileExt &IniFile) const
+{
+    IniFile.EraseSection(SectionEvents);
+    IniFile.WriteInteger(SectionEvents, QStringLiteral("Count"), Count());
+    for (qint32 I = 0; I < Count(); ++I) {
+        const TEventItem *Event = Items(I);
+        const QString Prefix = EntryPrefix(I + 1);
+        auto WriteInt = [&](const char *Suffix, qint32 Value) {
+            IniFile.WriteInteger(SectionEvents, Prefix + QLatin1String(Suffix), Value);
+        };
+        WriteInt("HH", Event->Hour);
+        WriteInt("MM", Event->Minute);
+        IniFile.WriteBool(SectionEvents, Prefix + QLatin1String("EN"), Event->Enabled);
+        WriteInt("ET", Event->EventType);
+        switch (Event->EventType) {
+        case etMedia: {
+            const auto *Media = static_cast<const TEventMediaItem *>(Event);
+            WriteInt("CH", Media->Channel);
+            IniFile.WriteString(SectionEvents, Prefix + QLatin1String("MF"), Media->MediaFile);
+            WriteInt("VL", Media->Volume);
+            break;
+        }
+        case etVolume:
+            WriteInt("VL", static_cast<const TEventVolumeItem *>(Event)->Volume);
+            break;
+        case etStop:
+            WriteInt("CH", static_cast<const TEventStopItem *>(Event)->Channel);
+            break;
+        case etVolumeWave:
+            WriteInt("VL", static_cast<const TEventVolumeWaveItem *>(Event)->Volume);
+            break;
+        case etVolumeSynth:
+            WriteInt("VL", static_cast<const TEventVolumeSynthItem *>(Event)->Volume);
+            break;
+        default:
+            break; // close and shutdown have no keys of their own
+        }
+    }
+}
