@@ -1,0 +1,279 @@
+// The owner-drawn rows of the events list: clock, time, same-time number, run
+// mark, kind icon and description.
+#include "ui/EventListDelegate.h"
+
+#include "model/EventList.h"
+#include "ui/MainEvents.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QLocale>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStyleOptionFocusRect>
+
+namespace {
+
+// Positions of the icons in imEventIconsE and imEventIconsD.
+enum : int
+{
+    icnClock = 0,
+    icnMedia = 1,
+    icnVolume = 2,
+    icnStop = 3,
+    icnClose = 4,
+    icnShutdown = 5,
+    icnMedia1 = 6,
+    icnStop1 = 11,
+    icnVolumeWave = 16,
+    icnDone = 17,
+    icnSkip = 18,
+    icnVolumeSynth = 19,
+};
+
+constexpr int kMinRowHeight = 24;
+const QChar kSeparator = QLatin1Char('/');
+const QString kEllipsis = QStringLiteral(".../");
+
+// The separator the user's regional settings put between hours and minutes.
+QString TimeSeparator()
+{
+    static const QString separator = [] {
+        const QString format = QLocale::system().timeFormat(QLocale::ShortFormat);
+        const qsizetype hour = format.indexOf(QRegularExpression(QStringLiteral("[hH]")));
+        for (qsizetype i = hour + 1; hour >= 0 && i < format.size(); ++i)
+            if (!format.at(i).isLetter())
+                return QString(format.at(i));
+        return QStringLiteral(":");
+    }();
+    return separator;
+}
+
+bool IsChannel(qint32 Channel)
+{
+    return Channel >= 1 && Channel <= 5;
+}
+
+int KindIcon(const TEventItem &Event)
+{
+    switch (Event.EventType) {
+    case etMedia: {
+        const qint32 channel = static_cast<const TEventMediaItem &>(Event).Channel;
+        return IsChannel(channel) ? icnMedia1 + channel - 1 : icnMedia;
+    }
+    case etVolume:
+        return icnVolume;
+    case etStop: {
+        const qint32 channel = static_cast<const TEventStopItem &>(Event).Channel;
+        return IsChannel(channel) ? icnStop1 + channel - 1 : icnStop;
+    }
+    case etClose:
+        return icnClose;
+    case etShutdown:
+        return icnShutdown;
+    case etVolumeWave:
+        return icnVolumeWave;
+    case etVolumeSynth:
+        return icnVolumeSynth;
+    default:
+        return -1;
+    }
+}
+
+qint32 EventVolume(const TEventItem &Event)
+{
+    switch (Event.EventType) {
+    case etVolume:
+        return static_cast<const TEventVolumeItem &>(Event).Volume;
+    case etVolumeWave:
+        return static_cast<const TEventVolumeWaveItem &>(Event).Volume;
+    case etVolumeSynth:
+        return static_cast<const TEventVolumeSynthItem &>(Event).Volume;
+    default:
+        return 0;
+    }
+}
+
+// The leading folder of Dir (which ends with a separator) gives way to ".../".
+QString CutFirstDirectory(QString Dir)
+{
+    if (Dir == kSeparator)
+        return QString();
+    const bool root = Dir.startsWith(kSeparator);
+    if (root)
+        Dir.remove(0, 1);
+    if (Dir.startsWith(kEllipsis))
+        Dir.remove(0, kEllipsis.size());
+    const qsizetype next = Dir.indexOf(kSeparator);
+    Dir = next >= 0 ? kEllipsis + Dir.mid(next + 1) : QString();
+    return root ? kSeparator + Dir : Dir;
+}
+
+} // namespace
+
+QString MinimizeName(const QString &FileName, const std::function<int(const QString &)> &TextWidth,
+                     int MaxWidth)
+{
+    const qsizetype slash = FileName.lastIndexOf(kSeparator);
+    QString dir = FileName.left(slash + 1);
+    const QString name = FileName.mid(slash + 1);
+    QString result = FileName;
+    while (!dir.isEmpty() && TextWidth(result) > MaxWidth) {
+        dir = dir == kSeparator + kEllipsis ? kEllipsis : CutFirstDirectory(dir);
+        result = dir + name;
+    }
+    return result;
+}
+
+QString MinimizeName(const QString &FileName, const QFontMetrics &Metrics, int MaxWidth)
+{
+    return MinimizeName(
+        FileName, [&Metrics](const QString &Text) { return Metrics.horizontalAdvance(Text); },
+        MaxWidth);
+}
+
+void DrawCellText(QPainter *Canvas, const QRect &Rect, const QString &Text, bool Centered)
+{
+    Canvas->save();
+    Canvas->setClipRect(Rect, Qt::IntersectClip);
+    const int align = Qt::AlignVCenter | (Centered ? Qt::AlignHCenter : Qt::AlignLeft);
+    Canvas->drawText(Rect, align | Qt::TextSingleLine, Text);
+    Canvas->restore();
+}
+
+void DrawCellImage(QPainter *Canvas, const QRect &Rect, const TImageList &ImageList, int Index)
+{
+    if (Index < 0 || Index >= ImageList.Count())
+        return;
+    const QSize size = ImageList.Image(Index).deviceIndependentSize().toSize();
+    const int left = Rect.left() + (Rect.width() - size.width()) / 2;
+    const int top = Rect.top() + (Rect.height() - size.height()) / 2;
+    ImageList.Draw(*Canvas, left, top, Index);
+}
+
+void TMainEventsForm::lstEventListMeasureItem(QWidget *Control, qint32 /*Index*/,
+                                              qint32 &Height) const
+{
+    // Characters that reach above and below ordinary letters.
+    const QString sample = QStringLiteral("\u00C4y\u00E7\u00C1");
+    const int textHeight = Control->fontMetrics().size(Qt::TextSingleLine, sample).height();
+    Height = qMax(textHeight + 4, kMinRowHeight);
+}
+
+void TMainEventsForm::lstEventListDrawItem(QPainter *Canvas, const QStyleOptionViewItem &Option,
+                                           qint32 Index) const
+{
+    const QRect R = Option.rect;
+    Canvas->fillRect(R, Canvas->brush());
+    const TEventItem *event = RowEvent(Index);
+    if (!event)
+        return; // the list changed under the row; the rebuild follows
+    Canvas->save();
+    const bool selected = Option.state & QStyle::State_Selected;
+    const QColor rowColor = Canvas->pen().color();
+    const QColor grey = Option.palette.color(QPalette::Disabled, QPalette::WindowText);
+    QColor color = rowColor;
+    if (IsWindowDisabled())
+        color = grey;
+    if (selected)
+        color = rowColor;
+    if (!event->Enabled)
+        color = grey;
+    Canvas->setPen(color);
+
+    // Six cells, each the row's height, one pixel apart.
+    const QFontMetrics metrics = Canvas->fontMetrics();
+    const int H = R.height();
+    const int widths[] = {H, metrics.horizontalAdvance(QStringLiteral("XXX:XXX")),
+                          metrics.horizontalAdvance(QStringLiteral("XXXX")),
+                          metrics.horizontalAdvance(QStringLiteral("XX")), H};
+    QRect cells[6];
+    int left = R.left();
+    for (int i = 0; i < 5; ++i) {
+        cells[i] = QRect(left, R.top(), widths[i], H);
+        left += widths[i] + 1;
+    }
+    cells[5] = QRect(QPoint(left, R.top()), QPoint(R.right(), R.bottom()));
+
+    const TImageList &icons = event->Enabled ? imEventIconsE : imEventIconsD;
+    DrawCellImage(Canvas, cells[0], icons, icnClock);
+    const auto twoDigits = [](int Value) {
+        return QStringLiteral("%1").arg(Value, 2, 10, QLatin1Char('0'));
+    };
+    DrawCellText(Canvas, cells[1],
+                 twoDigits(event->Hour) + TimeSeparator() + twoDigits(event->Minute), true);
+    DrawCellText(Canvas, cells[2],
+                 event->SameTimeIndex > 0 ? QStringLiteral("(%1)").arg(event->SameTimeIndex)
+                                          : QString(),
+                 true);
+    if (event->Done)
+        DrawCellImage(Canvas, cells[3], icons, icnDone);
+    if (event->Skipped)
+        DrawCellImage(Canvas, cells[3], icons, icnSkip);
+    DrawCellImage(Canvas, cells[4], icons, KindIcon(*event));
+
+    QString description;
+    switch (event->EventType) {
+    case etMedia: {
+        const auto &media = static_cast<const TEventMediaItem &>(*event);
+        description = MinimizeName(media.MediaFile, metrics, cells[5].width() - 40) +
+                      QStringLiteral(" (%1%)").arg(media.Volume);
+        break;
+    }
+    case etVolume:
+    case etVolumeWave:
+    case etVolumeSynth:
+        description = QString(lstEvents.value(event->EventType - 2))
+                          .replace(QStringLiteral("%d"), QString::number(EventVolume(*event))) +
+                      QLatin1Char('%');
+        break;
+    case etStop:
+    case etClose:
+    case etShutdown:
+        description = lstEvents.value(event->EventType - 2);
+        break;
+    default:
+        break;
+    }
+    DrawCellText(Canvas, cells[5], description, false);
+    Canvas->restore();
+}
+
+TEventListDelegate::TEventListDelegate(TMainEventsForm *Form, QObject *Parent)
+    : QStyledItemDelegate(Parent), FForm(Form)
+{
+}
+
+QSize TEventListDelegate::sizeHint(const QStyleOptionViewItem &Option,
+                                   const QModelIndex &Index) const
+{
+    qint32 height = 0;
+    FForm->lstEventListMeasureItem(FForm->lstEventList, Index.row(), height);
+    return QSize(Option.rect.width() > 0 ? Option.rect.width() : 1, height);
+}
+
+void TEventListDelegate::paint(QPainter *Painter, const QStyleOptionViewItem &Option,
+                               const QModelIndex &Index) const
+{
+    // As a list box does around its draw event: the list's font, and the
+    // selection's colours or the list's own.
+    const bool selected = Option.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group =
+        Option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+    Painter->save();
+    Painter->setFont(Option.font);
+    Painter->setBrush(Option.palette.brush(group, selected ? QPalette::Highlight : QPalette::Base));
+    Painter->setPen(
+        Option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    FForm->lstEventListDrawItem(Painter, Option, Index.row());
+    Painter->restore();
+    if (Option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(Option);
+        focus.backgroundColor =
+            Option.palette.color(selected ? QPalette::Highlight : QPalette::Base);
+        const QWidget *widget = Option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, Painter, widget);
+    }
+}

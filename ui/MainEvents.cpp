@@ -1,0 +1,300 @@
+#include "ui/MainEvents.h"
+
+#include "model/Config.h"
+#include "support/ErrorReport.h"
+#include "support/MsgBoxW.h"
+#include "support/Utils.h"
+#include "ui/EventForm.h"
+#include "ui/SchedulerClock.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+TMainEventsForm *MainEventsForm = nullptr;
+
+namespace {
+
+// Event icons in the order of their image-list positions.
+const char *const kEventIcons[] = {
+    "BTN_ICN_CLOCK",      "BTN_ICN_MEDIA",    "BTN_ICN_VOLUME", "BTN_ICN_STOP",
+    "BTN_ICN_CLOSE",      "BTN_ICN_SHUTDOWN", "BTN_ICN_MEDIA1", "BTN_ICN_MEDIA2",
+    "BTN_ICN_MEDIA3",     "BTN_ICN_MEDIA4",   "BTN_ICN_MEDIA5", "BTN_ICN_STOP1",
+    "BTN_ICN_STOP2",      "BTN_ICN_STOP3",    "BTN_ICN_STOP4",  "BTN_ICN_STOP5",
+    "BTN_ICN_VOLUMEWAVE", "BTN_ICN_DONE",     "BTN_ICN_SKIP",   "BTN_ICN_VOLUMESYNTH"};
+
+// A row's reference to its event (not owned: the event list owns its events).
+constexpr int kEventRole = Qt::UserRole;
+
+// Delphi's zero date-time: the scheduler starts as if 00:00 had been processed.
+QDateTime ZeroDateTime()
+{
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+}
+
+} // namespace
+
+TMainEventsForm::TMainEventsForm(QWidget *Owner) : QWidget(Owner, Qt::Window)
+{
+    CreateControls();
+    ConnectHandlers();
+    FormCreate();
+}
+
+TMainEventsForm::~TMainEventsForm()
+{
+    FormDestroy();
+    if (MainEventsForm == this)
+        MainEventsForm = nullptr;
+}
+
+TEventList &TMainEventsForm::Events()
+{
+    return AppConfig->Events;
+}
+
+void TMainEventsForm::FormCreate()
+{
+    AppConfig->RestorePosition(this);
+    LoadGlyphs();
+    pcTop->setCurrentIndex(0);
+    pcBottom->setCurrentIndex(0);
+    LoadInfoTexts();
+    ShowAbout();
+    RefreshEventList();
+    LoadOptions();
+    UpdateStatusLabel();
+    FLastTick = ZeroDateTime();
+    MyTimer->start();
+}
+
+void TMainEventsForm::FormDestroy()
+{
+    if (AppConfig)
+        AppConfig->StorePosition(this);
+    MyTimer->stop();
+}
+
+void TMainEventsForm::LoadGlyphs()
+{
+    SetButtonGlyph(QStringLiteral("BTN_LIST_NEW"), sbEventNew);
+    SetButtonGlyph(QStringLiteral("BTN_LIST_EDIT"), sbEventEdit);
+    SetButtonGlyph(QStringLiteral("BTN_LIST_DEL"), sbEventDelete);
+    SetButtonGlyph(QStringLiteral("BTN_MOVE_UP"), sbMoveUp);
+    SetButtonGlyph(QStringLiteral("BTN_MOVE_DOWN"), sbMoveDn);
+    SetButtonGlyph(QStringLiteral("BTN_EVENT_START"), sbEventRun);
+    SetButtonGlyph(QStringLiteral("BTN_EVENT_STOP"), sbEventStop);
+    SetButtonGlyph(QStringLiteral("BTN_HELP"), sbHelp);
+    for (const char *name : kEventIcons)
+        AddResImagePair(QLatin1String(name), &imEventIconsE, &imEventIconsD);
+}
+
+void TMainEventsForm::ConnectHandlers()
+{
+    for (QToolButton *button : {sbEventNew, sbEventEdit, sbEventDelete, sbEventRun, sbEventStop})
+        connect(button, &QToolButton::clicked, this, [this, button] { sbEventClick(button); });
+    for (QToolButton *button : {sbMoveUp, sbMoveDn})
+        connect(button, &QToolButton::clicked, this, [this, button] { sbMoveClick(button); });
+    connect(sbHelp, &QToolButton::clicked, this, &TMainEventsForm::sbHelpClick);
+    connect(cbMute, &QCheckBox::toggled, this, &TMainEventsForm::cbMuteClick);
+    connect(cbDisable, &QCheckBox::toggled, this, &TMainEventsForm::cbDisableClick);
+    connect(MyTimer, &QTimer::timeout, this, &TMainEventsForm::MyTimerTimer);
+    // A selection the user clears (Ctrl+click) disables the list commands too.
+    connect(lstEventList, &QListWidget::itemSelectionChanged, this,
+            &TMainEventsForm::UpdateButtons);
+    lstEventList->viewport()->installEventFilter(this);
+}
+
+bool TMainEventsForm::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == lstEventList->viewport() && Event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent *>(Event)->button() == Qt::LeftButton)
+        lstEventListDblClick();
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void TMainEventsForm::closeEvent(QCloseEvent *Event)
+{
+    // Closing only hides the window; the program goes on in the tray.
+    Event->accept();
+}
+
+qint32 TMainEventsForm::SelectedIndex() const
+{
+    const QListWidgetItem *item = lstEventList->currentItem();
+    return item && item->isSelected() ? lstEventList->row(item) : -1;
+}
+
+TEventItem *TMainEventsForm::RowEvent(qint32 Row) const
+{
+    const QListWidgetItem *item = lstEventList->item(Row);
+    if (!item || !AppConfig || Row >= Events().Count())
+        return nullptr;
+    auto *event = reinterpret_cast<TEventItem *>(item->data(kEventRole).value<quintptr>());
+    // Compared, never dereferenced, until the list confirms it still holds it.
+    return Events().Items(Row) == event ? event : nullptr;
+}
+
+qint32 TMainEventsForm::IndexOfEvent(const TEventItem *Event)
+{
+    const TEventList &events = Events();
+    for (qint32 i = 0; i < events.Count(); ++i)
+        if (events.Items(i) == Event)
+            return i;
+    return -1;
+}
+
+void TMainEventsForm::RefreshEventList()
+{
+    qint32 index = lstEventList->currentRow();
+    TEventList &events = Events();
+    events.SortByTime();
+    qint32 pending = -1;
+    lstEventList->setUpdatesEnabled(false);
+    {
+        const QSignalBlocker blocker(lstEventList);
+        lstEventList->clear();
+        for (qint32 i = 0; i < events.Count(); ++i) {
+            TEventItem *event = events.Items(i);
+            auto *item =
+                new QListWidgetItem(QStringLiteral("%1:%2").arg(event->Hour).arg(event->Minute));
+            item->setData(kEventRole, QVariant::fromValue(reinterpret_cast<quintptr>(event)));
+            lstEventList->addItem(item);
+            if (event->SelectPending)
+                pending = i;
+        }
+        const qint32 last = lstEventList->count() - 1;
+        if (index > last)
+            index = last;
+        if (index == -1 && last >= 0)
+            index = 0;
+        lstEventList->setCurrentRow(pending >= 0 ? pending : index);
+    }
+    lstEventList->setUpdatesEnabled(true);
+    UpdateButtons();
+    events.ClearSelectPending();
+}
+
+void TMainEventsForm::UpdateButtons()
+{
+    const bool selected = SelectedIndex() >= 0;
+    sbEventNew->setEnabled(true);
+    for (QToolButton *button :
+         {sbEventEdit, sbEventDelete, sbEventRun, sbEventStop, sbMoveUp, sbMoveDn})
+        button->setEnabled(selected);
+}
+
+void TMainEventsForm::SaveSettings()
+{
+    if (AppConfig)
+        RunReported([] { AppConfig->Save(); });
+}
+
+void TMainEventsForm::sbEventClick(QAbstractButton *Sender)
+{
+    RunReported([this, Sender] {
+        if (Sender == sbEventNew)
+            NewEvent();
+        else if (Sender == sbEventEdit)
+            EditSelectedEvent();
+        else if (Sender == sbEventDelete)
+            DeleteSelectedEvent();
+        else if (Sender == sbEventRun)
+            ExecuteSelectedEvent();
+        else if (Sender == sbEventStop)
+            StopAll();
+    });
+}
+
+void TMainEventsForm::NewEvent()
+{
+    TEventItemForm dialog(this);
+    if (dialog.EditEvent(-1)) {
+        RefreshEventList();
+        SaveSettings();
+    }
+}
+
+void TMainEventsForm::EditSelectedEvent()
+{
+    const qint32 index = SelectedIndex();
+    if (index < 0)
+        return;
+    StopEventPlayback(Events().Items(index));
+    TEventItemForm dialog(this);
+    if (dialog.EditEvent(index)) {
+        RefreshEventList();
+        SaveSettings();
+    }
+}
+
+void TMainEventsForm::DeleteSelectedEvent()
+{
+    const qint32 index = SelectedIndex();
+    if (index < 0)
+        return;
+    TEventItem *event = Events().Items(index);
+    StopEventPlayback(event);
+    if (ShowMsgBox(lstMsg.value(0), pcTop->tabText(pcTop->indexOf(tsEvents)),
+                   MB_YESNO | MB_ICONHAND | MB_DEFBUTTON2) != IDYES)
+        return;
+    // Delete the event that was asked about, wherever it is now.
+    const qint32 now = IndexOfEvent(event);
+    if (now >= 0)
+        Events().Delete(now);
+    RefreshEventList();
+    SaveSettings();
+}
+
+void TMainEventsForm::ExecuteSelectedEvent()
+{
+    const qint32 index = SelectedIndex();
+    if (index < 0)
+        return;
+    TEventItem *event = Events().Items(index);
+    ExecuteEvent(event);
+    // Messages may have run meanwhile; mark the event only if it still exists.
+    if (IndexOfEvent(event) >= 0) {
+        event->Done = true;
+        event->Skipped = false;
+        event->MarkTime = SchedulerNow();
+    }
+    lstEventList->viewport()->update();
+}
+
+void TMainEventsForm::StopAll()
+{
+    StopAllChannels();
+    Events().ClearRunMarks();
+    lstEventList->viewport()->update();
+}
+
+void TMainEventsForm::sbMoveClick(QAbstractButton *Sender)
+{
+    RunReported([this, Sender] {
+        const qint32 index = SelectedIndex();
+        if (index < 0)
+            return;
+        if (Sender == sbMoveUp)
+            Events().MoveUp(index);
+        else if (Sender == sbMoveDn)
+            Events().MoveDown(index);
+        RefreshEventList();
+        SaveSettings();
+    });
+}
+
+void TMainEventsForm::lstEventListDblClick()
+{
+    if (SelectedIndex() >= 0 && sbEventEdit->isEnabled())
+        sbEventEdit->click();
+}
+
+void TMainEventsForm::sbHelpClick()
+{
+    OpenDocument(HelpFile);
+}

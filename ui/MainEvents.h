@@ -1,0 +1,145 @@
+#pragma once
+
+#include "support/RCUtil.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QWidget>
+
+class QAbstractButton;
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPainter;
+class QStyleOptionViewItem;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class TEventItem;
+class TEventList;
+
+// The events window: the event list with its commands, the Mute and Disable
+// switches, the information pages, and the scheduler that runs the events.
+// Created once at start-up; closing it only hides it.
+//
+// The program around it connects:
+//  - MuteSwitched / DisableSwitched: the switches changed; bring the tray menu's
+//    check marks in step (setting cbMute / cbDisable from the tray runs the same
+//    handlers as a click);
+//  - CloseRequested: a close or shutdown event (after stopping all channels) asks
+//    the program to end, exactly as the tray menu's Exit does. The end must come
+//    only when control returns to the event loop: the rest of the pass still runs.
+class TMainEventsForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TMainEventsForm(QWidget *Owner = nullptr);
+    ~TMainEventsForm() override;
+
+    // --- events list and commands
+    void RefreshEventList();
+    void UpdateButtons();
+    void sbEventClick(QAbstractButton *Sender);
+    void sbMoveClick(QAbstractButton *Sender);
+    void lstEventListDblClick();
+    void sbHelpClick();
+    // Index of the selected row, -1 when none.
+    qint32 SelectedIndex() const;
+    // The event a row refers to, or null when the row no longer mirrors the list
+    // (a change not yet followed by RefreshEventList).
+    TEventItem *RowEvent(qint32 Row) const;
+    // Writes the settings and events file now; a failure goes to the error report.
+    void SaveSettings();
+
+    // --- scheduler
+    void MyTimerTimer();
+    void ExecuteEvent(TEventItem *Event);
+    void PlayMedia(qint32 Channel, const QString &FileName, qint32 Volume);
+    void StopChannel(qint32 Channel);
+    void StopAllChannels();
+    void PauseAllChannels();
+    void ResumeAllChannels();
+    void ExecuteClose();
+    void ExecuteShutdown();
+    void StopEventPlayback(TEventItem *Event);
+    void ApplyMasterVolume(qint32 Percent);
+    void ApplyWaveVolume(qint32 Percent);
+    void ApplySynthVolume(qint32 Percent);
+    void UpdateStatusLabel();
+    void cbDisableClick();
+    void cbMuteClick();
+
+    // --- list drawing
+    void lstEventListMeasureItem(QWidget *Control, qint32 Index, qint32 &Height) const;
+    void lstEventListDrawItem(QPainter *Canvas, const QStyleOptionViewItem &Option,
+                              qint32 Index) const;
+
+    // --- information and options pages
+    void LoadInfoTexts();
+    void ShowAbout();
+    void LoadOptions();
+
+    QWidget *pnEvents = nullptr;
+    QTabWidget *pcTop = nullptr;
+    QWidget *tsEvents = nullptr;
+    QListWidget *lstEventList = nullptr;
+    QToolButton *sbMoveUp = nullptr;
+    QToolButton *sbMoveDn = nullptr;
+    QToolButton *sbEventRun = nullptr;
+    QToolButton *sbEventStop = nullptr;
+    QToolButton *sbHelp = nullptr;
+    QToolButton *sbEventNew = nullptr;
+    QToolButton *sbEventEdit = nullptr;
+    QToolButton *sbEventDelete = nullptr;
+    QCheckBox *cbDisable = nullptr;
+    QCheckBox *cbMute = nullptr;
+    QLabel *lbStatus = nullptr;
+    QWidget *pnMenu = nullptr;
+    QTabWidget *pcBottom = nullptr;
+    QWidget *tsAbout = nullptr;
+    QWidget *tsDonate = nullptr;
+    QWidget *tsEula = nullptr;
+    QWidget *tsConfig = nullptr;
+    TImageList imEventIconsE;
+    TImageList imEventIconsD;
+    QTimer *MyTimer = nullptr;
+
+    // Fixed texts read by position.
+    QStringList lstMsg;    // 0: the delete question
+    QStringList lstEvents; // row descriptions, by EventType - 2
+
+    // The minute the scheduler processed last (only hour and minute count).
+    QDateTime FLastTick;
+
+Q_SIGNALS:
+    void MuteSwitched(bool On);
+    void DisableSwitched(bool On);
+    void CloseRequested();
+
+protected:
+    void closeEvent(QCloseEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    void FormCreate();
+    void FormDestroy();
+    void CreateControls();
+    void CreateEventsPage();
+    void CreateButtonColumn(QWidget *Column);
+    void CreateBottomStrip(QWidget *Strip);
+    void CreateInfoPages();
+    void ConnectHandlers();
+    void LoadGlyphs();
+    void RunTickPass();
+    bool IsWindowDisabled() const;
+    void NewEvent();
+    void EditSelectedEvent();
+    void DeleteSelectedEvent();
+    void ExecuteSelectedEvent();
+    void StopAll();
+    static TEventList &Events();
+    static qint32 IndexOfEvent(const TEventItem *Event);
+};
+
+extern TMainEventsForm *MainEventsForm;

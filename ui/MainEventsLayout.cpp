@@ -1,0 +1,221 @@
+// The events window's controls and their places (pixels at 96 dpi).
+#include "ui/EventListDelegate.h"
+#include "ui/MainEvents.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kClientWidth = 540;
+constexpr int kClientHeight = 376;
+// The smallest outer size is 450 x 410; less a usual frame (4 px borders, a
+// 26 px title bar) that leaves this client area.
+constexpr int kMinClientWidth = 442;
+constexpr int kMinClientHeight = 376;
+constexpr int kPanelBorder = 5;
+constexpr int kMenuHeight = 120;
+constexpr int kColumnWidth = 89;
+constexpr int kStripHeight = 31;
+// Width of the events page at the design size; right-anchored controls keep
+// their distance to the strip's right edge measured at this width.
+constexpr int kDesignPageWidth = 522;
+
+// Keeps the children it is given at a fixed distance from the right edge of
+// their parent, whatever the parent's width.
+class TRightAnchors : public QObject
+{
+public:
+    TRightAnchors(QWidget *Parent, int DesignWidth) : QObject(Parent), FDesignWidth(DesignWidth)
+    {
+        Parent->installEventFilter(this);
+    }
+    void Add(QWidget *Child) { FChildren.append({Child, FDesignWidth - Child->x()}); }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Resize) {
+            const int width = static_cast<QWidget *>(Watched)->width();
+            for (const auto &[child, distance] : FChildren)
+                child->move(width - distance, child->y());
+        }
+        return false;
+    }
+
+private:
+    int FDesignWidth;
+    QList<QPair<QWidget *, int>> FChildren;
+};
+
+QToolButton *NewSpeedButton(QWidget *Parent, const char *Name, const QString &Caption,
+                            const QString &Hint, QRect Place)
+{
+    auto *button = new QToolButton(Parent);
+    button->setObjectName(QLatin1String(Name));
+    button->setText(Caption); // the "&" letter with Alt clicks it
+    button->setToolTip(Hint);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setIconSize(QSize(16, 16));
+    button->setFocusPolicy(Qt::NoFocus); // speed buttons never take the focus
+    button->setGeometry(Place);
+    return button;
+}
+
+QCheckBox *NewLeftCaptionCheckBox(QWidget *Parent, const char *Name, const QString &Caption,
+                                  QRect Place)
+{
+    auto *box = new QCheckBox(Caption, Parent);
+    box->setObjectName(QLatin1String(Name));
+    box->setLayoutDirection(Qt::RightToLeft); // caption on the left of the box
+    box->setGeometry(Place);
+    return box;
+}
+
+QWidget *NewPanel(QWidget *Parent, const char *Name)
+{
+    auto *panel = new QWidget(Parent);
+    panel->setObjectName(QLatin1String(Name));
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(kPanelBorder, kPanelBorder, kPanelBorder, kPanelBorder);
+    layout->setSpacing(0);
+    return panel;
+}
+
+QWidget *NewPage(QTabWidget *Pages, const char *Name, const QString &Caption)
+{
+    auto *page = new QWidget(Pages);
+    page->setObjectName(QLatin1String(Name));
+    Pages->addTab(page, Caption);
+    return page;
+}
+
+} // namespace
+
+void TMainEventsForm::CreateControls()
+{
+    setObjectName(QStringLiteral("MainEventsForm"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
+    resize(kClientWidth, kClientHeight);
+    setMinimumSize(kMinClientWidth, kMinClientHeight);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    pnEvents = NewPanel(this, "pnEvents");
+    pcTop = new QTabWidget(pnEvents);
+    pcTop->setObjectName(QStringLiteral("pcTop"));
+    pnEvents->layout()->addWidget(pcTop);
+    layout->addWidget(pnEvents, 1);
+    CreateEventsPage();
+
+    pnMenu = NewPanel(this, "pnMenu");
+    pnMenu->setFixedHeight(kMenuHeight);
+    pcBottom = new QTabWidget(pnMenu);
+    pcBottom->setObjectName(QStringLiteral("pcBottom"));
+    pnMenu->layout()->addWidget(pcBottom);
+    layout->addWidget(pnMenu);
+    CreateInfoPages();
+
+    MyTimer = new QTimer(this);
+    MyTimer->setObjectName(QStringLiteral("MyTimer"));
+    MyTimer->setInterval(2500);
+
+    lstMsg = {QStringLiteral("Delete selected event ?")};
+    lstEvents = {QStringLiteral("Master Volume : %d"),     QStringLiteral("Stop playing"),
+                 QStringLiteral("Close this application"), QStringLiteral("Shutdown computer"),
+                 QStringLiteral("Wave Volume : %d"),       QStringLiteral("Synth Volume : %d")};
+}
+
+void TMainEventsForm::CreateEventsPage()
+{
+    tsEvents = NewPage(pcTop, "tsEvents", QStringLiteral("Programmable Events"));
+    auto *grid = new QGridLayout(tsEvents);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+
+    lstEventList = new QListWidget(tsEvents);
+    lstEventList->setObjectName(QStringLiteral("lstEventList"));
+    lstEventList->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstEventList->setUniformItemSizes(true); // every row has the font's height
+    lstEventList->setItemDelegate(new TEventListDelegate(this, lstEventList));
+    grid->addWidget(lstEventList, 0, 0);
+
+    auto *column = new QWidget(tsEvents);
+    column->setFixedWidth(kColumnWidth);
+    CreateButtonColumn(column);
+    grid->addWidget(column, 0, 1);
+
+    auto *strip = new QWidget(tsEvents);
+    strip->setFixedHeight(kStripHeight);
+    CreateBottomStrip(strip);
+    grid->addWidget(strip, 1, 0, 1, 2);
+}
+
+void TMainEventsForm::CreateButtonColumn(QWidget *Column)
+{
+    const int left = kColumnWidth - 83;
+    sbMoveUp = NewSpeedButton(Column, "sbMoveUp", QStringLiteral("Move &Up"),
+                              QStringLiteral("Move Up"), QRect(left, 0, 83, 25));
+    sbMoveDn = NewSpeedButton(Column, "sbMoveDn", QStringLiteral("Move Do&wn"),
+                              QStringLiteral("Move Down"), QRect(left, 31, 83, 25));
+    sbEventRun = NewSpeedButton(Column, "sbEventRun", QStringLiteral("E&xecute"),
+                                QStringLiteral("Run an event"), QRect(left, 79, 83, 25));
+    sbEventStop =
+        NewSpeedButton(Column, "sbEventStop", QStringLiteral("&Stop ALL"),
+                       QStringLiteral("Stop all events running"), QRect(left, 110, 83, 25));
+    sbHelp = NewSpeedButton(Column, "sbHelp", QStringLiteral("&Help"), QStringLiteral("Help"),
+                            QRect(left, 152, 83, 25));
+}
+
+void TMainEventsForm::CreateBottomStrip(QWidget *Strip)
+{
+    sbEventNew = NewSpeedButton(Strip, "sbEventNew", QStringLiteral("&New..."),
+                                QStringLiteral("Add a new event"), QRect(0, 6, 91, 25));
+    sbEventEdit = NewSpeedButton(Strip, "sbEventEdit", QStringLiteral("&Edit.."),
+                                 QStringLiteral("Modify an event"), QRect(97, 6, 91, 25));
+    sbEventDelete = NewSpeedButton(Strip, "sbEventDelete", QStringLiteral("&Delete..."),
+                                   QStringLiteral("Delete an event"), QRect(194, 6, 91, 25));
+    cbDisable = NewLeftCaptionCheckBox(Strip, "cbDisable", QStringLiteral("Disable"),
+                                       QRect(312, 10, 66, 17));
+    cbMute =
+        NewLeftCaptionCheckBox(Strip, "cbMute", QStringLiteral("Mute"), QRect(381, 10, 46, 17));
+
+    lbStatus = new QLabel(Strip);
+    lbStatus->setObjectName(QStringLiteral("lbStatus"));
+    lbStatus->setGeometry(429, 12, 83, 13);
+    lbStatus->setAlignment(Qt::AlignCenter);
+    lbStatus->setAutoFillBackground(true); // opaque: its yellow background shows
+    QFont bold = lbStatus->font();
+    bold.setBold(true);
+    lbStatus->setFont(bold);
+    lbStatus->hide();
+
+    // The switches and the status label stay together at the right, so that a
+    // wider window never slides the boxes over the label.
+    auto *anchors = new TRightAnchors(Strip, kDesignPageWidth);
+    anchors->Add(cbDisable);
+    anchors->Add(cbMute);
+    anchors->Add(lbStatus);
+}
+
+void TMainEventsForm::CreateInfoPages()
+{
+    tsAbout = NewPage(pcBottom, "tsAbout", QStringLiteral("About"));
+    tsDonate = NewPage(pcBottom, "tsDonate", QStringLiteral("Donate"));
+    tsEula = NewPage(pcBottom, "tsEula", QStringLiteral("EULA"));
+    tsConfig = NewPage(pcBottom, "tsConfig", QStringLiteral("Options"));
+}
