@@ -1,11 +1,15 @@
 #include "support/Utils.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTextEdit>
 #include <QUrl>
 #include <QUuid>
 
@@ -227,4 +231,17 @@ bool IsAutoRun(const QString &Name, bool Once)
     if (Name.isEmpty() || !autoRunFolderWritable())
         return false;
     return QFileInfo(AutoRunFilePath(Name, Once)).isFile();
+}
+
+bool DialogKeyPress(QWidget *Dialog, const QKeyEvent *Key)
+{
+    if (Key->key() != Qt::Key_Return && Key->key() != Qt::Key_Enter)
+        return false;
+    const QWidget *Focused = Dialog->focusWidget();
+    if (qobject_cast<const QPlainTextEdit *>(Focused) || qobject_cast<const QTextEdit *>(Focused))
+        return false;
+    // A Tab given to the dialog itself moves the focus forwards along its tab chain.
+    QKeyEvent Tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(Dialog, &Tab);
+    return true;
 }

@@ -55,3 +55,11 @@ QString AutoRunFilePath(const QString &Name, bool Once);
 // Program quoted for a desktop entry's Exec= value (argument quoting plus the
 // value escaping), so it starts exactly that program.
 QString DesktopExecValue(const QString &Program);
+
+class QKeyEvent;
+class QWidget;
+
+// A dialog's handling of a key before its focused control sees it: Enter moves the
+// focus to the next control in tab order (wrapping) unless a multi-line text box
+// has the focus. Returns true when the key was taken, so the control never gets it.
+bool DialogKeyPress(QWidget *Dialog, const QKeyEvent *Key);
