@@ -1,0 +1,204 @@
+#include "engine/MedPlay.h"
+
+#include "engine/MedPlay1.h"
+#include "engine/MedPlay2.h"
+#include "engine/MedPlay3.h"
+#include "engine/MedPlay4.h"
+#include "engine/MedPlay5.h"
+#include "engine/MediaCopy.h"
+#include "engine/MediaPlayer.h"
+#include "engine/VolumePlayer.h"
+#include "support/Exceptions.h"
+#include "support/Utils.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+TMediaPlayerForm1 *MediaPlayerForm1 = nullptr;
+TMediaPlayerForm2 *MediaPlayerForm2 = nullptr;
+TMediaPlayerForm3 *MediaPlayerForm3 = nullptr;
+TMediaPlayerForm4 *MediaPlayerForm4 = nullptr;
+TMediaPlayerForm5 *MediaPlayerForm5 = nullptr;
+
+namespace {
+
+// The extension of the file's name part, from its last dot, as spelled; empty without a dot.
+QString extensionOf(const QString &fileName)
+{
+    const QString name = fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1);
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+bool isPaused(const TMediaPlayer *player)
+{
+    return player->Mode() == TMPModes::mpPaused;
+}
+
+bool isPlaying(const TMediaPlayer *player)
+{
+    return player->Mode() == TMPModes::mpPlaying;
+}
+
+template <typename T> void createChannel(T *&global, QObject *owner)
+{
+    global = new T(owner);
+    QObject::connect(global, &QObject::destroyed, [&global] { global = nullptr; });
+}
+
+} // namespace
+
+TMediaPlayerForm::TMediaPlayerForm(QObject *Owner) : QObject(Owner) {}
+
+TMediaPlayerForm::~TMediaPlayerForm()
+{
+    // The players are our children and still alive here: silence them and drop the copies.
+    if (FPlayerA && FPlayerB)
+        StopPlayback();
+}
+
+void TMediaPlayerForm::FormCreate()
+{
+    FCopyA.clear();
+    FCopyB.clear();
+}
+
+void TMediaPlayerForm::LoadFile(qint32 Channel, const QString &FileName, qint32 Volume)
+{
+    FMediaFile = FileName;
+    FVolume = Volume;
+    const QString prefix = QStringLiteral("ch") + QString::number(Channel);
+    const QString ext = extensionOf(FileName);
+    FCopyA = MakeUniqueFileName(TempFolder, prefix, ext);
+    FCopyError = CopyMediaFile(FileName, FCopyA);
+    FCopyB = MakeUniqueFileName(TempFolder, prefix, ext);
+    const QString errorB = CopyMediaFile(FileName, FCopyB);
+    if (FCopyError.isEmpty())
+        FCopyError = errorB;
+}
+
+void TMediaPlayerForm::openCopy(TMediaPlayer *player, const QString &copy)
+{
+    player->FileName = copy;
+    player->DisplayName = FMediaFile;
+    try {
+        player->Open();
+    } catch (const EMCIDeviceError &) {
+        // The player only saw a missing copy; say why the copy is missing.
+        if (FCopyError.isEmpty())
+            throw;
+        throw EMCIDeviceError(QStringLiteral("Cannot play \"%1\": %2").arg(FMediaFile, FCopyError));
+    }
+    player->TimeFormat = TMPTimeFormats::tfMilliseconds;
+    player->Notify = true;
+}
+
+void TMediaPlayerForm::StartPlayback(bool StartPaused)
+{
+    StopPlayback();
+    openCopy(FPlayerA, FCopyA);
+    FPlayerA->AutoRewind = true;
+    if (StartPaused)
+        FPlayerA->Pause();
+    else
+        FPlayerA->Play();
+    openCopy(FPlayerB, FCopyB);
+    FPlayerB->Stop();
+    SetPlayerVolume(FPlayerA, PlayerLevelFromPercent(FVolume));
+    SetPlayerVolume(FPlayerB, PlayerLevelFromPercent(FVolume));
+}
+
+void TMediaPlayerForm::StopPlayback()
+{
+    // Stopped players are closed too: an idle channel holds no decoder and no file.
+    for (TMediaPlayer *player : {FPlayerA, FPlayerB}) {
+        if (isPlaying(player) || isPaused(player))
+            player->Stop();
+        player->Close();
+    }
+    for (TMediaPlayer *player : {FPlayerA, FPlayerB}) {
+        if (!player->FileName.isEmpty() && QFileInfo(player->FileName).isFile())
+            QFile::remove(player->FileName);
+    }
+}
+
+void TMediaPlayerForm::PausePlayback()
+{
+    if (isPlaying(FPlayerA))
+        FPlayerA->Pause();
+    if (isPlaying(FPlayerB))
+        FPlayerB->Pause();
+}
+
+void TMediaPlayerForm::ResumePlayback()
+{
+    if (isPaused(FPlayerA))
+        FPlayerA->Resume();
+    if (isPaused(FPlayerB))
+        FPlayerB->Resume();
+}
+
+bool TMediaPlayerForm::HoldsFile(const QString &FileName) const
+{
+    // Case is ignored for ASCII letters only, as the file system's own names would be.
+    if (FileName.size() != FMediaFile.size())
+        return false;
+    for (int i = 0; i < FileName.size(); ++i) {
+        QChar a = FileName.at(i), b = FMediaFile.at(i);
+        if (a.unicode() < 128)
+            a = a.toLower();
+        if (b.unicode() < 128)
+            b = b.toLower();
+        if (a != b)
+            return false;
+    }
+    return true;
+}
+
+void TMediaPlayerForm::MediaPlayerANotify(TMediaPlayer *)
+{
+    if (FPlayerA->NotifyValue() == TMPNotifyValues::nvSuccessful && !isPaused(FPlayerA) &&
+        !isPaused(FPlayerB))
+        FPlayerB->Play();
+}
+
+void TMediaPlayerForm::MediaPlayerBNotify(TMediaPlayer *)
+{
+    if (FPlayerB->NotifyValue() == TMPNotifyValues::nvSuccessful && !isPaused(FPlayerA) &&
+        !isPaused(FPlayerB))
+        FPlayerA->Play();
+}
+
+void CreateMediaPlayerForms(QObject *Owner)
+{
+    createChannel(MediaPlayerForm1, Owner);
+    createChannel(MediaPlayerForm2, Owner);
+    createChannel(MediaPlayerForm3, Owner);
+    createChannel(MediaPlayerForm4, Owner);
+    createChannel(MediaPlayerForm5, Owner);
+}
+
+void DestroyMediaPlayerForms()
+{
+    delete MediaPlayerForm5;
+    delete MediaPlayerForm4;
+    delete MediaPlayerForm3;
+    delete MediaPlayerForm2;
+    delete MediaPlayerForm1;
+}
+
+TMediaPlayerForm *ChannelForm(qint32 Channel)
+{
+    switch (Channel) {
+    case 2:
+        return MediaPlayerForm2;
+    case 3:
+        return MediaPlayerForm3;
+    case 4:
+        return MediaPlayerForm4;
+    case 5:
+        return MediaPlayerForm5;
+    default:
+        return MediaPlayerForm1;
+    }
+}

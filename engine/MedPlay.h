@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class TMediaPlayer;
+
+// One playback channel: loops a media file without end on two alternating players,
+// each playing its own private copy of the file from the temporary folder. A
+// channel is a hidden object; nothing in it is shown.
+class TMediaPlayerForm : public QObject
+{
+    Q_OBJECT
+
+public:
+    ~TMediaPlayerForm() override;
+
+    // Remembers FileName and Volume (percent) and makes the two copies. A failed copy
+    // is not reported here: StartPlayback's open then fails.
+    void LoadFile(qint32 Channel, const QString &FileName, qint32 Volume);
+    // Stops the channel, opens both players on the copies, starts A (or holds it
+    // paused when StartPaused) and sets both volumes. Throws EMCIDeviceError when a
+    // copy cannot be opened.
+    void StartPlayback(bool StartPaused);
+    // Stops and closes the players, then deletes the copies.
+    void StopPlayback();
+    void PausePlayback();
+    void ResumePlayback();
+    // Whether FileName is the file last given to LoadFile (ASCII case ignored).
+    bool HoldsFile(const QString &FileName) const;
+
+    // Paths of the two copies (empty before the first LoadFile).
+    QString CopyA() const { return FCopyA; }
+    QString CopyB() const { return FCopyB; }
+
+protected:
+    explicit TMediaPlayerForm(QObject *Owner);
+    void FormCreate();
+    // The players' end reports: the turn-taking of the two players.
+    void MediaPlayerANotify(TMediaPlayer *Sender);
+    void MediaPlayerBNotify(TMediaPlayer *Sender);
+
+    TMediaPlayer *FPlayerA = nullptr;
+    TMediaPlayer *FPlayerB = nullptr;
+
+private:
+    void openCopy(TMediaPlayer *player, const QString &copy);
+
+    QString FMediaFile;
+    qint32 FVolume = 0;
+    QString FCopyA;
+    QString FCopyB;
+    QString FCopyError;
+};
+
+class TMediaPlayerForm1;
+class TMediaPlayerForm2;
+class TMediaPlayerForm3;
+class TMediaPlayerForm4;
+class TMediaPlayerForm5;
+
+// The five channels; null until CreateMediaPlayerForms and after their destruction.
+extern TMediaPlayerForm1 *MediaPlayerForm1;
+extern TMediaPlayerForm2 *MediaPlayerForm2;
+extern TMediaPlayerForm3 *MediaPlayerForm3;
+extern TMediaPlayerForm4 *MediaPlayerForm4;
+extern TMediaPlayerForm5 *MediaPlayerForm5;
+
+// Creates channels 1 to 5 in this order, owned by Owner (which destroys them with
+// itself), and sets the globals above.
+void CreateMediaPlayerForms(QObject *Owner);
+// Stops and destroys the five channels, 5 to 1, and clears the globals; safe to call twice.
+void DestroyMediaPlayerForms();
+
+// The channel for a channel number: 2..5 their own, every other number channel 1.
+TMediaPlayerForm *ChannelForm(qint32 Channel);
