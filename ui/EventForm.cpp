@@ -1,0 +1,490 @@
+#include "ui/EventForm.h"
+
+#include "ui_EventForm.h"
+
+#include "engine/MediaPlayer.h"
+#include "engine/VolumeMaster.h"
+#include "engine/VolumePlayer.h"
+#include "model/Config.h"
+#include "model/EventList.h"
+#include "support/ErrorReport.h"
+#include "support/MsgBoxW.h"
+#include "support/RCUtil.h"
+#include "support/Utils.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QTime>
+
+namespace {
+
+TEventItemForm::TOpenDialogRunner OpenDialogRunner;
+
+QString RunOpenDialog(QFileDialog &Dialog)
+{
+    if (OpenDialogRunner)
+        return OpenDialogRunner(Dialog);
+    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+        return QString();
+    return Dialog.selectedFiles().constFirst();
+}
+
+// Patterns are separated by blanks, as the file dialog expects them.
+const QStringList OpenDialogFilters = {
+    QStringLiteral("All files (*.*)"),
+    QStringLiteral("Wave files (*.wav)"),
+    QStringLiteral("Midi files (*.mid)"),
+    QStringLiteral("MP3 files (*.mp3)"),
+    QStringLiteral("Video for windows (*.avi *.wmv)"),
+    QStringLiteral("Windows Media (*.asf *.wma *.wmv *.wmd)"),
+};
+
+// Positions of the dialog's message texts in lstMsg.
+enum TEventFormMsg
+{
+    msgNoFile = 0,
+    msgFileMissing = 1,
+    msgWaveMidiVolume = 2,
+    msgWaveMidiAdvice = 3,
+};
+
+// Leading and trailing characters of code 0 to 32 removed.
+QString TrimControlChars(const QString &Text)
+{
+    qsizetype First = 0;
+    qsizetype Last = Text.size();
+    while (First < Last && Text.at(First).unicode() <= 32)
+        ++First;
+    while (Last > First && Text.at(Last - 1).unicode() <= 32)
+        --Last;
+    return Text.mid(First, Last - First);
+}
+
+bool IsExistingFile(const QString &Name)
+{
+    return !Name.isEmpty() && QFileInfo(Name).isFile();
+}
+
+// A label sized to its text, keeping its left edge (or its right edge when it is
+// right-aligned), as a label that sizes itself does.
+void AutoSizeLabel(QLabel *Label)
+{
+    const QRect Old = Label->geometry();
+    const QSize Size = Label->sizeHint();
+    const int Left =
+        (Label->alignment() & Qt::AlignRight) ? Old.right() + 1 - Size.width() : Old.left();
+    Label->setGeometry(Left, Old.top(), Size.width(), Old.height());
+}
+
+void SetControlsEnabled(std::initializer_list<QWidget *> Controls, bool Enabled)
+{
+    for (QWidget *Control : Controls)
+        Control->setEnabled(Enabled);
+}
+
+} // namespace
+
+TEventItemForm::TEventItemForm(QWidget *Owner)
+    : QDialog(Owner), ui(std::make_unique<Ui::TEventItemForm>()), MediaPlayer(nullptr)
+{
+    ui->setupUi(this);
+    MediaPlayer = new TMediaPlayer(this);
+    MediaPlayer->setObjectName(QStringLiteral("MediaPlayer"));
+    MediaPlayer->AutoRewind = true;
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    QFont DialogFont(QStringLiteral("Tahoma"));
+    DialogFont.setPixelSize(11);
+    setFont(DialogFont);
+    setFixedSize(423, 392);
+    for (QLabel *Label : findChildren<QLabel *>())
+        if (Label->objectName().startsWith(QLatin1String("lb")) && Label != ui->lbTime)
+            AutoSizeLabel(Label);
+    for (QWidget *Child : findChildren<QWidget *>())
+        Child->installEventFilter(this);
+    ConnectHandlers();
+    FormCreate();
+}
+
+TEventItemForm::~TEventItemForm() = default;
+
+void TEventItemForm::SetOpenDialogRunner(TOpenDialogRunner Runner)
+{
+    OpenDialogRunner = std::move(Runner);
+}
+
+void TEventItemForm::ConnectHandlers()
+{
+    for (QRadioButton *Radio : {ui->rbMedia, ui->rbVolume, ui->rbStop, ui->rbClose, ui->rbShutdown,
+                                ui->rbVolumeWave, ui->rbVolumesynth})
+        connect(Radio, &QRadioButton::toggled, this, &TEventItemForm::rbClick);
+    for (QScrollBar *Bar : {ui->sbMediaVolume, ui->sbVolume, ui->sbVolumeWave, ui->sbVolumesynth}) {
+        connect(Bar, &QScrollBar::valueChanged, this, &TEventItemForm::sbVolumeScroll);
+        connect(Bar, &QScrollBar::sliderReleased, this, &TEventItemForm::sbVolumeScroll);
+    }
+    connect(ui->sbOK, &QToolButton::clicked, this, &TEventItemForm::sbOKClick);
+    connect(ui->sbCancel, &QToolButton::clicked, this, &TEventItemForm::sbCancelClick);
+    connect(ui->sbMediaFile, &QToolButton::clicked, this, &TEventItemForm::sbMediaFileClick);
+    connect(ui->edMediaFile, &QLineEdit::textChanged, this, &TEventItemForm::edMediaFileChange);
+    connect(ui->sbPlayfile, &QToolButton::clicked, this, [this] { sbPlayClick(ui->sbPlayfile); });
+    connect(ui->sbStopFile, &QToolButton::clicked, this, [this] { sbPlayClick(ui->sbStopFile); });
+    connect(ui->sbVolumeSet, &QToolButton::clicked, this, &TEventItemForm::sbVolumeClick);
+    connect(ui->sbVolumeWaveSet, &QToolButton::clicked, this,
+            &TEventItemForm::sbVolumeWaveSetClick);
+    connect(ui->sbVolumesynthSet, &QToolButton::clicked, this,
+            &TEventItemForm::sbVolumesynthSetClick);
+    connect(MediaPlayer, &TMediaPlayer::OnNotify, this, &TEventItemForm::MediaPlayerNotify);
+}
+
+void TEventItemForm::FormCreate()
+{
+    LoadGlyphs();
+    ui->cbMediaChannel->setCurrentIndex(0);
+    ui->cbStopChannel->setCurrentIndex(0);
+    ui->sbMediaVolume->setValue(100);
+    ui->sbVolume->setValue(50);
+    ui->sbVolumeWave->setValue(50);
+    ui->sbVolumesynth->setValue(50);
+    UpdateVolumeLabels();
+    FLastWarnedFile.clear();
+}
+
+void TEventItemForm::LoadGlyphs()
+{
+    SetButtonGlyph(QStringLiteral("BTN_DLG_OK"), ui->sbOK);
+    SetButtonGlyph(QStringLiteral("BTN_DLG_CANCEL"), ui->sbCancel);
+    SetButtonGlyph(QStringLiteral("BTN_PLAY"), ui->sbPlayfile);
+    SetButtonGlyph(QStringLiteral("BTN_PLAY_STOP"), ui->sbStopFile);
+    SetButtonGlyph(QStringLiteral("BTN_VOLUME_TEST"), ui->sbVolumeSet);
+    SetButtonGlyph(QStringLiteral("BTN_VOLUME_TEST"), ui->sbVolumeWaveSet);
+    SetButtonGlyph(QStringLiteral("BTN_VOLUME_TEST"), ui->sbVolumesynthSet);
+    SetImageGlyph(QStringLiteral("BTN_ICN_CLOCK"), ui->imClock);
+    SetImageGlyph(QStringLiteral("BTN_ICN_MEDIA"), ui->imMedia);
+    SetImageGlyph(QStringLiteral("BTN_ICN_VOLUME"), ui->imVolume);
+    SetImageGlyph(QStringLiteral("BTN_ICN_STOP"), ui->imStop);
+    SetImageGlyph(QStringLiteral("BTN_ICN_CLOSE"), ui->imClose);
+    SetImageGlyph(QStringLiteral("BTN_ICN_SHUTDOWN"), ui->imShutdown);
+    SetImageGlyph(QStringLiteral("BTN_ICN_VOLUMEWAVE"), ui->imVolumeWave);
+    SetImageGlyph(QStringLiteral("BTN_ICN_VOLUMESYNTH"), ui->imVolumesynth);
+}
+
+bool TEventItemForm::EditEvent(qint32 Index)
+{
+    FEventIndex = Index;
+    LoadEvent();
+    return exec() == QDialog::Accepted;
+}
+
+void TEventItemForm::LoadEvent()
+{
+    if (FEventIndex == -1) {
+        ui->edTime->setTime(QTime::currentTime());
+        ui->rbMedia->setChecked(true);
+        ui->cbEnabled->setChecked(true);
+    } else {
+        const TEventItem *Event = AppConfig->Events.Items(FEventIndex);
+        // A hand-edited file may hold times the picker cannot show: show the nearest valid one.
+        ui->edTime->setTime(QTime(qMin<int>(Event->Hour, 23), qMin<int>(Event->Minute, 59)));
+        ui->cbEnabled->setChecked(Event->Enabled);
+        switch (Event->EventType) {
+        case etMedia: {
+            const auto *Media = static_cast<const TEventMediaItem *>(Event);
+            ui->rbMedia->setChecked(true);
+            const bool ValidChannel = Media->Channel >= 1 && Media->Channel <= 5;
+            ui->cbMediaChannel->setCurrentIndex(ValidChannel ? Media->Channel - 1 : 0);
+            ui->edMediaFile->setText(Media->MediaFile);
+            ui->sbMediaVolume->setValue(Media->Volume);
+            break;
+        }
+        case etVolume:
+            ui->rbVolume->setChecked(true);
+            ui->sbVolume->setValue(static_cast<const TEventVolumeItem *>(Event)->Volume);
+            break;
+        case etStop: {
+            const qint32 Channel = static_cast<const TEventStopItem *>(Event)->Channel;
+            ui->rbStop->setChecked(true);
+            ui->cbStopChannel->setCurrentIndex(Channel >= 0 && Channel <= 5 ? Channel : 0);
+            break;
+        }
+        case etClose:
+            ui->rbClose->setChecked(true);
+            break;
+        case etShutdown:
+            ui->rbShutdown->setChecked(true);
+            break;
+        case etVolumeWave:
+            ui->rbVolumeWave->setChecked(true);
+            ui->sbVolumeWave->setValue(static_cast<const TEventVolumeWaveItem *>(Event)->Volume);
+            break;
+        case etVolumeSynth:
+            ui->rbVolumesynth->setChecked(true);
+            ui->sbVolumesynth->setValue(static_cast<const TEventVolumeSynthItem *>(Event)->Volume);
+            break;
+        }
+    }
+    UpdateAllControls();
+    UpdateVolumeLabels();
+}
+
+void TEventItemForm::UpdateAllControls()
+{
+    UpdateMediaControls();
+    UpdateVolumeControls();
+    UpdateVolumeWaveControls();
+    UpdateVolumesynthControls();
+    UpdateStopControls();
+    // Of the seven radio buttons only the selected one is reached with Tab (and Enter).
+    for (QRadioButton *Radio : {ui->rbMedia, ui->rbVolume, ui->rbStop, ui->rbClose, ui->rbShutdown,
+                                ui->rbVolumeWave, ui->rbVolumesynth})
+        Radio->setFocusPolicy(Radio->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TEventItemForm::UpdateMediaControls()
+{
+    const bool Playing = IsPreviewPlaying();
+    const bool Media = ui->rbMedia->isChecked();
+    ui->sbPlayfile->setEnabled(!Playing && Media);
+    ui->sbStopFile->setEnabled(Playing && Media);
+    const bool Editable = ui->sbPlayfile->isEnabled();
+    SetControlsEnabled({ui->lbMediaChannel, ui->cbMediaChannel, ui->lbMediaVolume,
+                        ui->sbMediaVolume, ui->lbMediaVolumePer, ui->lbMediaFile, ui->edMediaFile,
+                        ui->sbMediaFile},
+                       Editable);
+    SetControlsEnabled({ui->rbVolume, ui->rbVolumeWave, ui->rbVolumesynth, ui->rbStop, ui->rbClose,
+                        ui->rbShutdown},
+                       !Playing);
+}
+
+void TEventItemForm::UpdateVolumeControls()
+{
+    SetControlsEnabled({ui->sbVolumeSet, ui->sbVolume, ui->lbVolume, ui->lbVolumePer},
+                       ui->rbVolume->isChecked());
+}
+
+void TEventItemForm::UpdateVolumeWaveControls()
+{
+    SetControlsEnabled(
+        {ui->sbVolumeWaveSet, ui->sbVolumeWave, ui->lbVolumeWave, ui->lbVolumeWavePer},
+        ui->rbVolumeWave->isChecked());
+}
+
+void TEventItemForm::UpdateVolumesynthControls()
+{
+    SetControlsEnabled(
+        {ui->sbVolumesynthSet, ui->sbVolumesynth, ui->lbVolumesynth, ui->lbVolumesynthPer},
+        ui->rbVolumesynth->isChecked());
+}
+
+void TEventItemForm::UpdateStopControls()
+{
+    SetControlsEnabled({ui->cbStopChannel, ui->lbStopChannel}, ui->rbStop->isChecked());
+}
+
+void TEventItemForm::UpdateVolumeLabels()
+{
+    const QList<QPair<QScrollBar *, QLabel *>> Pairs = {
+        {ui->sbMediaVolume, ui->lbMediaVolumePer},
+        {ui->sbVolume, ui->lbVolumePer},
+        {ui->sbVolumeWave, ui->lbVolumeWavePer},
+        {ui->sbVolumesynth, ui->lbVolumesynthPer},
+    };
+    for (const auto &[Bar, Label] : Pairs) {
+        Label->setText(QString::number(Bar->value()) + QLatin1Char('%'));
+        AutoSizeLabel(Label);
+    }
+}
+
+void TEventItemForm::rbClick()
+{
+    UpdateAllControls();
+}
+
+void TEventItemForm::sbVolumeScroll()
+{
+    UpdateVolumeLabels();
+}
+
+void TEventItemForm::edMediaFileChange()
+{
+    if (!ui->rbMedia->isChecked())
+        ui->rbMedia->setChecked(true);
+}
+
+QString TEventItemForm::TrimmedMediaFile() const
+{
+    return TrimControlChars(ui->edMediaFile->text());
+}
+
+void TEventItemForm::WarnAndFocusFile(const QString &Text)
+{
+    ui->edMediaFile->setFocus();
+    ShowMsgBox(Text, windowTitle(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void TEventItemForm::sbOKClick()
+{
+    if (ui->rbMedia->isChecked()) {
+        const QString Name = TrimmedMediaFile();
+        if (Name.isEmpty()) {
+            WarnAndFocusFile(ui->lstMsg->item(msgNoFile)->text());
+            return;
+        }
+        if (!IsExistingFile(Name)) {
+            WarnAndFocusFile(ui->lstMsg->item(msgFileMissing)->text().arg(Name));
+            return;
+        }
+    }
+    StoreEvent();
+    accept();
+}
+
+void TEventItemForm::StoreEvent()
+{
+    TEventList &Events = AppConfig->Events;
+    // Reading the old event first checks the index before anything changes.
+    const qint32 Sequence = FEventIndex == -1 ? -1 : Events.Items(FEventIndex)->Sequence;
+    Events.ClearSelectPending();
+    const QTime Time = ui->edTime->time();
+    const quint16 Hour = quint16(Time.hour());
+    const quint16 Minute = quint16(Time.minute());
+    const bool Enabled = ui->cbEnabled->isChecked();
+    // The replacement is appended before the old event goes, so the list never lacks
+    // both; nothing runs in between, so it is never seen holding both.
+    if (ui->rbMedia->isChecked())
+        Events.AddMedia(Hour, Minute, Sequence, Enabled, true,
+                        ui->cbMediaChannel->currentIndex() + 1, TrimmedMediaFile(),
+                        ui->sbMediaVolume->value());
+    else if (ui->rbVolume->isChecked())
+        Events.AddVolume(Hour, Minute, Sequence, Enabled, true, ui->sbVolume->value());
+    else if (ui->rbStop->isChecked())
+        Events.AddStop(Hour, Minute, Sequence, Enabled, true, ui->cbStopChannel->currentIndex());
+    else if (ui->rbClose->isChecked())
+        Events.AddClose(Hour, Minute, Sequence, Enabled, true);
+    else if (ui->rbShutdown->isChecked())
+        Events.AddShutdown(Hour, Minute, Sequence, Enabled, true);
+    else if (ui->rbVolumeWave->isChecked())
+        Events.AddVolumeWave(Hour, Minute, Sequence, Enabled, true, ui->sbVolumeWave->value());
+    else if (ui->rbVolumesynth->isChecked())
+        Events.AddVolumeSynth(Hour, Minute, Sequence, Enabled, true, ui->sbVolumesynth->value());
+    if (FEventIndex != -1)
+        Events.Delete(FEventIndex);
+}
+
+void TEventItemForm::sbCancelClick()
+{
+    reject();
+}
+
+void TEventItemForm::sbMediaFileClick()
+{
+    QFileDialog OpenDialog(this, QStringLiteral("Play media file"));
+    OpenDialog.setObjectName(QStringLiteral("OpenDialog"));
+    OpenDialog.setFileMode(QFileDialog::ExistingFile);
+    OpenDialog.setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog.setNameFilters(OpenDialogFilters);
+    OpenDialog.selectNameFilter(OpenDialogFilters.constFirst());
+    if (!ui->edMediaFile->text().isEmpty())
+        OpenDialog.selectFile(ui->edMediaFile->text());
+    const QString Chosen = RunOpenDialog(OpenDialog);
+    if (Chosen.isEmpty())
+        return;
+    if (!ui->rbMedia->isChecked())
+        ui->rbMedia->setChecked(true);
+    ui->edMediaFile->setText(Chosen);
+}
+
+void TEventItemForm::done(int Result)
+{
+    FormClose();
+    QDialog::done(Result);
+}
+
+void TEventItemForm::FormClose()
+{
+    if (ui->sbStopFile->isEnabled())
+        sbPlayClick(ui->sbStopFile);
+}
+
+void TEventItemForm::keyPressEvent(QKeyEvent *Event)
+{
+    // Only OK, Cancel and the close box end the dialog; Escape does not.
+    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
+        Event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(Event);
+}
+
+bool TEventItemForm::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() == QEvent::KeyPress && Watched->isWidgetType() &&
+        static_cast<QWidget *>(Watched)->window() == this &&
+        DialogKeyPress(this, static_cast<QKeyEvent *>(Event)))
+        return true;
+    return QDialog::eventFilter(Watched, Event);
+}
+
+bool TEventItemForm::IsPreviewPlaying() const
+{
+    return MediaPlayer->Mode() == TMPModes::mpPlaying;
+}
+
+void TEventItemForm::sbPlayClick(QToolButton *Sender)
+{
+    if (Sender == ui->sbPlayfile)
+        RunReported([this] { PlayPreview(); });
+    else if (Sender == ui->sbStopFile)
+        StopPreview();
+}
+
+void TEventItemForm::PlayPreview()
+{
+    // Unlike OK, Play takes the name exactly as typed.
+    const QString Name = ui->edMediaFile->text();
+    MediaPlayer->FileName = Name;
+    if (IsWaveOrMidiFile(Name) && Name.compare(FLastWarnedFile, Qt::CaseInsensitive) != 0) {
+        FLastWarnedFile = Name;
+        ShowMsgBox(ui->lstMsg->item(msgWaveMidiVolume)->text() + QStringLiteral("\n\r") +
+                       ui->lstMsg->item(msgWaveMidiAdvice)->text(),
+                   windowTitle(), MB_OK | MB_ICONEXCLAMATION);
+    }
+    if (!IsExistingFile(Name)) {
+        WarnAndFocusFile(ui->lstMsg->item(msgNoFile)->text());
+        return;
+    }
+    MediaPlayer->Open();
+    MediaPlayer->Notify = true;
+    MediaPlayer->Play();
+    SetPlayerVolume(MediaPlayer, PlayerLevelFromPercent(ui->sbMediaVolume->value()));
+    UpdateMediaControls();
+}
+
+void TEventItemForm::StopPreview()
+{
+    MediaPlayer->Stop();
+    MediaPlayer->Close();
+    UpdateMediaControls();
+}
+
+void TEventItemForm::MediaPlayerNotify()
+{
+    if (MediaPlayer->Mode() == TMPModes::mpPlaying)
+        MediaPlayer->Stop();
+    UpdateMediaControls();
+}
+
+void TEventItemForm::sbVolumeClick()
+{
+    SetMasterVolume(MixerLevelFromPercent(ui->sbVolume->value()));
+}
+
+void TEventItemForm::sbVolumeWaveSetClick()
+{
+    SetWaveVolume(MixerLevelFromPercent(ui->sbVolumeWave->value()));
+}
+
+void TEventItemForm::sbVolumesynthSetClick()
+{
+    SetSynthVolume(MixerLevelFromPercent(ui->sbVolumesynth->value()));
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+
+class QFileDialog;
+class QToolButton;
+class TMediaPlayer;
+
+namespace Ui {
+class TEventItemForm;
+}
+
+// "Event properties": creates one new event or replaces one event of the event
+// list (AppConfig->Events), with a preview of the media file and tests of the
+// three mixer volumes.
+class TEventItemForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TEventItemForm(QWidget *Owner = nullptr);
+    ~TEventItemForm() override;
+
+    // Loads the event at Index of the event list, or a new event's defaults when
+    // Index is -1, shows the dialog modally and returns true when OK stored the
+    // event (the list is then changed and the stored event has SelectPending).
+    bool EditEvent(qint32 Index);
+
+    // Runs the file-open dialog and returns the chosen path, or an empty text when
+    // the user cancelled. Tests replace it; an empty runner brings back exec().
+    using TOpenDialogRunner = std::function<QString(QFileDialog &Dialog)>;
+    static void SetOpenDialogRunner(TOpenDialogRunner Runner);
+
+protected:
+    // Every way the dialog ends (OK, Cancel, the close box) comes through here.
+    void done(int Result) override;
+    void keyPressEvent(QKeyEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    void FormCreate();
+    void FormClose();
+    void ConnectHandlers();
+    void LoadGlyphs();
+    void LoadEvent();
+    void StoreEvent();
+    QString TrimmedMediaFile() const;
+    void WarnAndFocusFile(const QString &Text);
+
+    // The enabling rules.
+    void UpdateAllControls();
+    void UpdateMediaControls();
+    void UpdateVolumeControls();
+    void UpdateVolumeWaveControls();
+    void UpdateVolumesynthControls();
+    void UpdateStopControls();
+    void UpdateVolumeLabels();
+    bool IsPreviewPlaying() const;
+
+    void rbClick();
+    void sbOKClick();
+    void sbCancelClick();
+    void sbMediaFileClick();
+    void edMediaFileChange();
+    void sbVolumeScroll();
+    void sbPlayClick(QToolButton *Sender);
+    void PlayPreview();
+    void StopPreview();
+    void MediaPlayerNotify();
+    void sbVolumeClick();
+    void sbVolumeWaveSetClick();
+    void sbVolumesynthSetClick();
+
+    std::unique_ptr<Ui::TEventItemForm> ui;
+    TMediaPlayer *MediaPlayer;
+    qint32 FEventIndex = -1;
+    QString FLastWarnedFile;
+};
