@@ -114,8 +114,10 @@ private:
             if (FStringsIndex == kIndexInSection0)
                 FStringsIndex = first->Link;
         }
+        // The whole table must lie in the file.
         return FSectionCount > 0 && FStringsIndex < FSectionCount &&
-               FSectionCount <= kMaxRead / FEntrySize;
+               FSectionCount <= kMaxRead / FEntrySize && FSectionTable <= quint64(FFileSize) &&
+               FSectionCount * FEntrySize <= quint64(FFileSize) - FSectionTable;
     }
 
     std::optional<TSectionHeader> SectionHeader(quint64 index, bool unchecked = false)
