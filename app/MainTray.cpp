@@ -1,0 +1,251 @@
+#include "app/MainTray.h"
+
+#include "app/UtilTray.h"
+#include "engine/MedPlay.h"
+#include "model/Config.h"
+#include "support/Utils.h"
+#include "ui/MainEvents.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QIcon>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QWindowStateChangeEvent>
+
+TSorvMainForm *SorvMainForm = nullptr;
+
+namespace {
+
+const QString AppCaption = QStringLiteral("Sorv");
+
+bool ensureFolder(const QString &path)
+{
+    return QDir().mkpath(path);
+}
+
+} // namespace
+
+TSorvMainForm::TSorvMainForm(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SorvMainForm"));
+    SorvMainForm = this;
+    CreateTray();
+    FormCreate();
+}
+
+TSorvMainForm::~TSorvMainForm()
+{
+    FormDestroy();
+    if (SorvMainForm == this)
+        SorvMainForm = nullptr;
+}
+
+void TSorvMainForm::CreateTray()
+{
+    ppTray = new QMenu(this);
+    ppTray->setObjectName(QStringLiteral("ppTray"));
+    auto addItem = [this](const char *name, const QString &caption, bool checkable) {
+        QAction *item = ppTray->addAction(caption);
+        item->setObjectName(QLatin1String(name));
+        item->setCheckable(checkable);
+        return item;
+    };
+    ppTrayOpen = addItem("ppTrayOpen", QStringLiteral("Open"), false);
+    N1 = ppTray->addSeparator();
+    N1->setObjectName(QStringLiteral("N1"));
+    ppTrayDisable = addItem("ppTrayDisable", QStringLiteral("Disable"), true);
+    ppTrayMute = addItem("ppTrayMute", QStringLiteral("Mute"), true);
+    ppTrayN1 = ppTray->addSeparator();
+    ppTrayN1->setObjectName(QStringLiteral("ppTrayN1"));
+    ppTrayExit = addItem("ppTrayExit", QStringLiteral("Exit"), false);
+    connect(ppTray, &QMenu::triggered, this, &TSorvMainForm::ppTrayClick);
+
+    TrayIcon = new QSystemTrayIcon(this);
+    TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
+    const QIcon icon(QStringLiteral(":/sorv.png"));
+    if (QApplication::windowIcon().isNull())
+        QApplication::setWindowIcon(icon);
+    TrayIcon->setIcon(icon);
+    TrayIcon->setContextMenu(ppTray);
+    connect(TrayIcon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::DoubleClick)
+                    TrayIconDblClick();
+            });
+    // Shown from creation; on a desktop whose tray host starts later the icon
+    // docks as soon as the host appears.
+    TrayIcon->show();
+}
+
+void TSorvMainForm::FormCreate()
+{
+    setWindowTitle(AppCaption);
+    QApplication::setApplicationDisplayName(AppCaption);
+    TrayIcon->setToolTip(windowTitle());
+    SetBalloonTrayIcon(TrayIcon);
+    ExitRequested = false;
+    SessionEnding = false;
+    FindFolders();
+
+    AppConfig = new TAppConfig(SettingsPath);
+    AppConfig->Load();
+
+    CreateChannels();
+    CreateEventsWindow();
+    qApp->installEventFilter(this);
+}
+
+void TSorvMainForm::FindFolders()
+{
+    ExeFolder = QApplication::applicationDirPath() + QLatin1Char('/');
+    DataFolder = GetSpecialFolderPath(CSIDL_COMMON_APPDATA);
+    HelpFile = ExeFolder + QStringLiteral("SORV.CHM");
+    SettingsPath = ExeFolder + QStringLiteral("SORV.INI");
+    if (DataFolder.isEmpty())
+        return;
+    DataFolder += QStringLiteral("SORV/");
+    ensureFolder(DataFolder);
+    TempFolder = DataFolder + QStringLiteral("Temp/");
+    ensureFolder(TempFolder);
+    SettingsPath = DataFolder + QStringLiteral("SORV.INI");
+    if (QDir(TempFolder).exists())
+        DeleteFiles(TempFolder, QStringLiteral("*"));
+}
+
+void TSorvMainForm::CreateChannels()
+{
+    // Owned by this window, so they go after FormDestroy has saved.
+    CreateMediaPlayerForms(this);
+}
+
+void TSorvMainForm::CreateEventsWindow()
+{
+    // Its creation restores its position, fills the list and starts the scheduler.
+    MainEventsForm = new TMainEventsForm(this);
+    connect(MainEventsForm, &TMainEventsForm::MuteSwitched, this, [this](bool on) {
+        if (ppTrayMute->isChecked() != on)
+            ppTrayMute->setChecked(on);
+    });
+    connect(MainEventsForm, &TMainEventsForm::DisableSwitched, this, [this](bool on) {
+        if (ppTrayDisable->isChecked() != on)
+            ppTrayDisable->setChecked(on);
+    });
+    connect(MainEventsForm, &TMainEventsForm::CloseRequested, ppTrayExit, &QAction::trigger);
+    if (!AppConfig->StartMin)
+        MainEventsForm->show();
+}
+
+void TSorvMainForm::FormDestroy()
+{
+    qApp->removeEventFilter(this);
+    // The events window goes first: it stores its position and stops the timer.
+    delete MainEventsForm;
+    MainEventsForm = nullptr;
+    if (AppConfig) {
+        try {
+            AppConfig->Save();
+        } catch (const std::exception &error) {
+            // Never hold up the end of the session with a message box.
+            qWarning("%s", error.what());
+        }
+        delete AppConfig;
+        AppConfig = nullptr;
+    }
+}
+
+void TSorvMainForm::RequestExit()
+{
+    ExitRequested = true;
+    close();
+}
+
+void TSorvMainForm::EndSession()
+{
+    SessionEnding = true;
+    close();
+}
+
+void TSorvMainForm::closeEvent(QCloseEvent *event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    FormClose();
+}
+
+bool TSorvMainForm::FormCloseQuery()
+{
+    if (ExitRequested || SessionEnding)
+        return true;
+    MinimizeApplication();
+    return false;
+}
+
+void TSorvMainForm::FormClose()
+{
+    if (!ExitRequested)
+        MinimizeApplication();
+    // The main window's close ends the application; its destruction saves.
+    QCoreApplication::quit();
+}
+
+void TSorvMainForm::MinimizeApplication()
+{
+    ApplicationEventsMinimize();
+}
+
+void TSorvMainForm::ApplicationEventsMinimize()
+{
+    // The program leaves the task bar and stays reachable through the tray icon.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible() && !window->inherits("QMenu"))
+            window->hide();
+    }
+    hide();
+}
+
+bool TSorvMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->isWindow() && widget->isMinimized())
+            ApplicationEventsMinimize();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TSorvMainForm::SecondInstance()
+{
+    ShowBalloon(windowTitle(), QStringLiteral("Already Running"));
+}
+
+void TSorvMainForm::TrayIconDblClick()
+{
+    ppTrayOpen->trigger();
+}
+
+void TSorvMainForm::ppTrayClick(QAction *Item)
+{
+    if (Item == ppTrayOpen) {
+        if (MainEventsForm) {
+            MainEventsForm->show();
+            MainEventsForm->setWindowState(MainEventsForm->windowState() & ~Qt::WindowMinimized);
+            MainEventsForm->raise();
+            MainEventsForm->activateWindow();
+        }
+    } else if (Item == ppTrayMute) {
+        if (MainEventsForm)
+            MainEventsForm->cbMute->setChecked(ppTrayMute->isChecked());
+    } else if (Item == ppTrayDisable) {
+        if (MainEventsForm)
+            MainEventsForm->cbDisable->setChecked(ppTrayDisable->isChecked());
+    } else if (Item == ppTrayExit) {
+        RequestExit();
+    }
+}

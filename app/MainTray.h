@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+class TSingleInstance;
+
+// The hidden main window: owns the tray icon and menu, the playback channels and
+// the events window, runs the start-up and the orderly end of the program.
+class TSorvMainForm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TSorvMainForm(QWidget *parent = nullptr);
+    ~TSorvMainForm() override;
+
+    // Tray menu Exit, and the close and shutdown events: ends the program.
+    void RequestExit();
+    // The desktop session ends (log-off, shutdown, SIGTERM/SIGHUP/SIGINT): end in
+    // the orderly way, never blocking the session.
+    void EndSession();
+    // Handler of the second-instance notice.
+    void SecondInstance();
+
+    void TrayIconDblClick();
+    void ppTrayClick(QAction *Item);
+    void ApplicationEventsMinimize();
+
+    bool ExitRequested = false;
+    bool SessionEnding = false;
+    QString SettingsPath;
+
+    QSystemTrayIcon *TrayIcon = nullptr;
+    QMenu *ppTray = nullptr;
+    QAction *ppTrayOpen = nullptr;
+    QAction *N1 = nullptr;
+    QAction *ppTrayDisable = nullptr;
+    QAction *ppTrayMute = nullptr;
+    QAction *ppTrayN1 = nullptr;
+    QAction *ppTrayExit = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void CreateTray();
+    void FormCreate();
+    void FormDestroy();
+    bool FormCloseQuery();
+    void FormClose();
+    void FindFolders();
+    void CreateChannels();
+    void CreateEventsWindow();
+    void MinimizeApplication();
+};
+
+extern TSorvMainForm *SorvMainForm;

@@ -1,0 +1,242 @@
+#include "app/MainTray.h"
+#include "app/UtilTray.h"
+#include "model/Config.h"
+#include "support/MsgBoxRecorder.h"
+#include "support/TestEnv.h"
+#include "support/Utils.h"
+#include "ui/MainEvents.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+// The hidden main window: start-up order, folders, the refused close, the tray
+// menu and its switches in step with the events window, and the end that saves.
+class TstMainTray : public QObject
+{
+    Q_OBJECT
+
+    struct Balloon
+    {
+        QString Title, Text;
+        TBalloonFlags Flags;
+        int Timeout;
+    };
+
+    static void writeFile(const QString &path, const QByteArray &content)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private Q_SLOTS:
+    void startUpFindsFoldersAndEmptiesTemp()
+    {
+        TestEnv env;
+        ErrorReportRecorder errors;
+        const QString temp = env.dataHome() + "/SORV/Temp/";
+        writeFile(temp + "ch1{OLD}.mp3", "left over");
+        writeFile(temp + ".hidden", "left over");
+        QDir().mkpath(temp + "keep");
+
+        TSorvMainForm form;
+        QCOMPARE(DataFolder, env.dataHome() + "/SORV/");
+        QCOMPARE(TempFolder, env.dataHome() + "/SORV/Temp/");
+        QCOMPARE(form.SettingsPath, env.dataHome() + "/SORV/SORV.INI");
+        QVERIFY(ExeFolder.endsWith('/'));
+        QCOMPARE(HelpFile, ExeFolder + "SORV.CHM");
+        QVERIFY(!QFile::exists(temp + "ch1{OLD}.mp3"));
+        QVERIFY(!QFile::exists(temp + ".hidden"));
+        QVERIFY(QDir(temp + "keep").exists());
+        QCOMPARE(form.windowTitle(), QString("Sorv"));
+        QCOMPARE(form.TrayIcon->toolTip(), QString("Sorv"));
+        QVERIFY(!form.isVisible());
+    }
+
+    void missingDataFolderIsCreatedWithEmptyList()
+    {
+        TestEnv env;
+        ErrorReportRecorder errors;
+        QDir(env.dataHome()).removeRecursively();
+        TSorvMainForm form;
+        QVERIFY(QDir(env.dataHome() + "/SORV/Temp").exists());
+        QCOMPARE(AppConfig->Events.Count(), 0);
+        QVERIFY(MainEventsForm);
+        QVERIFY(MainEventsForm->isVisible());
+    }
+
+    void startMinimizedKeepsSchedulerRunning()
+    {
+        TestEnv env;
+        ErrorReportRecorder errors;
+        writeFile(env.dataHome() + "/SORV/SORV.INI", "[Options]\nStartMin=1\n");
+        TSorvMainForm form;
+        QVERIFY(MainEventsForm);
+        QVERIFY(!MainEventsForm->isVisible());
+        QVERIFY(MainEventsForm->MyTimer->isActive());
+    }
+
+    void closeFromOutsideIsRefused()
+    {
+        TestEnv env;
+        ErrorReportRecorder errors;
+        TSorvMainForm form;
+        QVERIFY(MainEventsForm->isVisible());
+        QCloseEvent close;
+        QApplication::sendEvent(&form, &close);
+        QVERIFY(!close.isAccepted());
+        QVERIFY(!form.ExitRequested);
+        // The program hides in the tray and goes on.
+        QVERIFY(!MainEventsForm->isVisible());
+        QVERIFY(MainEventsForm->MyTimer->isActive());
+    }
+
+    void exitSavesSettingsAndEvents_data()
+    {
+        QTest::addColumn<bool>("bySession");
+        QTest::newRow("tray Exit") << false;
+        QTest::newRow("session end") << true;
+    }
+
+    void exitSavesSettingsAndEvents()
+    {
+        QFETCH(bool, bySession);
+        TestEnv env;
+        ErrorReportRecorder errors;
+        const QString ini = env.dataHome() + "/SORV/SORV.INI";
+        writeFile(ini, "[Mine]\nKeep=yes\n[Events]\nCount=1\nE001HH=7\nE001MM=30\nE001ET=4\n");
+        auto form = std::make_unique<TSorvMainForm>();
+        QCOMPARE(AppConfig->Events.Count(), 1);
+        QVERIFY(!form->isVisible());
+        if (bySession)
+            form->EndSession();
+        else
+            form->ppTrayExit->trigger();
+        QVERIFY(form->ExitRequested != bySession);
+        QCOMPARE(form->SessionEnding, bySession);
+        writeFile(ini, "overwritten by the save at the end");
+        form.reset();
+        QVERIFY(!AppConfig);
+        const QByteArray saved = readFile(ini);
+        QVERIFY2(saved.contains("[Options]"), saved);
+        QVERIFY(saved.contains("E001ET=4"));
+        QVERIFY(errors.messages().isEmpty());
+    }
+
+    void secondInstanceShowsBalloon()
+    {
+        TestEnv env;
+        ErrorReportRecorder errors;
+        QList<Balloon> balloons;
+        SetBalloonObserver(
+            [&](const QString &title, const QString &text, TBalloonFlags flags, int timeout) {
+                balloons.append({title, text, flags, timeout});
+            });
+        {
+            TSorvMainForm form;
+            form.SecondInstance();
+        }
+        SetBalloonObserver({});
+        QCOMPARE(balloons.size(), 1);
+        QCOMPARE(balloons[0].Title, QString("Sorv"));
+        QCOMPARE(balloons[0].Text, QString("Already Running"));
+        QCOMPARE(balloons[0].Flags, bfNone);
+        QCOMPARE(balloons[0].Timeout, 1000);
+    }
+
+    void trayMenuItems()
+    {
+        TestEnv env;
+        ErrorReportRecorder errors;
+        TSorvMainForm form;
+        const QList<QAction *> items = form.ppTray->actions();
+        QStringList names, captions;
+        for (QAction *item : items) {
+            names << item->objectName();
+            captions << (item->isSeparator() ? "-" : item->text());
+        }
+        QCOMPARE(names, QStringList({"ppTrayOpen", "N1", "ppTrayDisable", "ppTrayMute", "ppTrayN1",
+                                     "ppTrayExit"}));
+        QCOMPARE(captions, QStringList({"Open", "-", "Disable", "Mute", "-", "Exit"}));
+        QVERIFY(!form.ppTrayOpen->isCheckable());
+        QVERIFY(form.ppTrayDisable->isCheckable() && !form.ppTrayDisable->isChecked());
+        QVERIFY(form.ppTrayMute->isCheckable() && !form.ppTrayMute->isChecked());
+        QVERIFY(!form.ppTrayExit->isCheckable());
+    }
+
+    void openShowsHiddenOrMinimizedWindow_data()
+    {
+        QTest::addColumn<bool>("minimize");
+        QTest::newRow("hidden") << false;
+        QTest::newRow("minimized") << true;
+    }
+
+    void openShowsHiddenOrMinimizedWindow()
+    {
+        QFETCH(bool, minimize);
+        TestEnv env;
+        ErrorReportRecorder errors;
+        TSorvMainForm form;
+        if (minimize)
+            MainEventsForm->showMinimized();
+        else
+            MainEventsForm->hide();
+        form.TrayIconDblClick();
+        QVERIFY(MainEventsForm->isVisible());
+        QVERIFY(!MainEventsForm->isMinimized());
+    }
+
+    void switchesStayInStep_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("mute") << "ppTrayMute"
+                              << "cbMute";
+        QTest::newRow("disable") << "ppTrayDisable"
+                                 << "cbDisable";
+    }
+
+    void switchesStayInStep()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, box);
+        TestEnv env;
+        ErrorReportRecorder errors;
+        TSorvMainForm form;
+        auto *action = form.findChild<QAction *>(item);
+        auto *check = MainEventsForm->findChild<QCheckBox *>(box);
+        QVERIFY(action && check);
+
+        action->trigger(); // a click flips the mark, then the handler copies it
+        QVERIFY(action->isChecked());
+        QVERIFY(check->isChecked());
+
+        check->setChecked(false);
+        QVERIFY(!action->isChecked());
+        check->click();
+        QVERIFY(action->isChecked());
+        action->trigger();
+        QVERIFY(!check->isChecked());
+        QVERIFY(!action->isChecked());
+    }
+};
+
+QTEST_MAIN(TstMainTray)
+#include "tst_maintray.moc"
