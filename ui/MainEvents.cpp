@@ -7,6 +7,7 @@
 #include "ui/EventForm.h"
 #include "ui/SchedulerClock.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QListWidget>
@@ -121,6 +122,13 @@ void TMainEventsForm::closeEvent(QCloseEvent *Event)
 {
     // Closing only hides the window; the program goes on in the tray.
     Event->accept();
+}
+
+bool TMainEventsForm::IsWindowDisabled() const
+{
+    // A modal dialog or message box over the program disables this window.
+    const QWidget *modal = QApplication::activeModalWidget();
+    return !isEnabled() || (modal && modal != this);
 }
 
 qint32 TMainEventsForm::SelectedIndex() const

@@ -1,0 +1,540 @@
+// The events window as the user meets it: its controls, the list commands
+// (driven by clicks, keys and the event editor), the switches, and the settings
+// file written after every confirmed change.
+#include "EventsWindowFixture.h"
+
+#include "support/Utils.h"
+#include "ui/EventForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+// While alive, answers every event editor that opens: Answer gets the dialog and
+// must close it (click sbOK or sbCancel).
+class EditorAnswerer
+{
+public:
+    explicit EditorAnswerer(std::function<void(TEventItemForm *)> Answer)
+        : FAnswer(std::move(Answer))
+    {
+        QObject::connect(&FPoll, &QTimer::timeout, [this] {
+            auto *dialog = qobject_cast<TEventItemForm *>(QApplication::activeModalWidget());
+            if (dialog && dialog->isVisible() && dialog != FLast) {
+                FLast = dialog;
+                ++opened;
+                FAnswer(dialog);
+            }
+        });
+        FPoll.start(20);
+    }
+    int opened = 0;
+
+private:
+    std::function<void(TEventItemForm *)> FAnswer;
+    QTimer FPoll;
+    QPointer<TEventItemForm> FLast;
+};
+
+void clickChild(QWidget *dialog, const char *name)
+{
+    auto *button = dialog->findChild<QAbstractButton *>(QLatin1String(name));
+    QVERIFY2(button, name);
+    button->click();
+}
+
+// The editor's answer "a close event at hh:mm, OK".
+std::function<void(TEventItemForm *)> storeCloseEventAt(QTime time)
+{
+    return [time](TEventItemForm *dialog) {
+        dialog->findChild<QTimeEdit *>(QStringLiteral("edTime"))->setTime(time);
+        clickChild(dialog, "rbClose");
+        clickChild(dialog, "sbOK");
+    };
+}
+
+void cancelEditor(TEventItemForm *dialog)
+{
+    clickChild(dialog, "sbCancel");
+}
+
+// The events stored in the settings file right now, as "hh:mm/kind" texts.
+QStringList storedEvents(const QString &iniPath)
+{
+    TAppConfig stored(iniPath);
+    stored.Load();
+    QStringList result;
+    for (qint32 i = 0; i < stored.Events.Count(); ++i) {
+        const TEventItem *event = stored.Events.Items(i);
+        result << QStringLiteral("%1:%2/%3")
+                      .arg(event->Hour, 2, 10, QLatin1Char('0'))
+                      .arg(event->Minute, 2, 10, QLatin1Char('0'))
+                      .arg(event->EventType);
+    }
+    return result;
+}
+
+QList<QListWidgetItem *> rowItems(QListWidget *list)
+{
+    QList<QListWidgetItem *> items;
+    for (int row = 0; row < list->count(); ++row)
+        items << list->item(row);
+    return items;
+}
+
+} // namespace
+
+class TestMainEvents : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<EventsWindowFixture> f;
+
+    void addThreeEvents()
+    {
+        f->events().AddMedia(7, 0, -1, true, false, 2, QStringLiteral("/tmp/none.mp3"), 80);
+        f->events().AddStop(8, 0, -1, true, false, 0);
+        f->events().AddClose(9, 0, -1, true, false);
+    }
+
+private Q_SLOTS:
+    void init() { f = std::make_unique<EventsWindowFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void controls_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QRect>("place"); // left -1: not checked
+        QTest::newRow("sbMoveUp") << "sbMoveUp"
+                                  << "Move &Up"
+                                  << "Move Up" << QRect(-1, 0, 83, 25);
+        QTest::newRow("sbMoveDn") << "sbMoveDn"
+                                  << "Move Do&wn"
+                                  << "Move Down" << QRect(-1, 31, 83, 25);
+        QTest::newRow("sbEventRun") << "sbEventRun"
+                                    << "E&xecute"
+                                    << "Run an event" << QRect(-1, 79, 83, 25);
+        QTest::newRow("sbEventStop") << "sbEventStop"
+                                     << "&Stop ALL"
+                                     << "Stop all events running" << QRect(-1, 110, 83, 25);
+        QTest::newRow("sbHelp") << "sbHelp"
+                                << "&Help"
+                                << "Help" << QRect(-1, 152, 83, 25);
+        QTest::newRow("sbEventNew") << "sbEventNew"
+                                    << "&New..."
+                                    << "Add a new event" << QRect(0, -1, 91, 25);
+        QTest::newRow("sbEventEdit") << "sbEventEdit"
+                                     << "&Edit.."
+                                     << "Modify an event" << QRect(97, -1, 91, 25);
+        QTest::newRow("sbEventDelete") << "sbEventDelete"
+                                       << "&Delete..."
+                                       << "Delete an event" << QRect(194, -1, 91, 25);
+    }
+    void controls()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, hint);
+        QFETCH(QRect, place);
+        TMainEventsForm *form = f->open();
+        auto *button = form->findChild<QToolButton *>(name);
+        QVERIFY(button);
+        QCOMPARE(button->text(), caption);
+        QCOMPARE(button->toolTip(), hint);
+        QCOMPARE(button->shortcut(), QKeySequence::mnemonic(caption));
+        QVERIFY(button->autoRaise());
+        QCOMPARE(button->size(), place.size());
+        if (place.left() >= 0)
+            QCOMPARE(button->x(), place.left());
+        else
+            QCOMPARE(button->y(), place.top());
+    }
+
+    void windowAndPages()
+    {
+        TMainEventsForm *form = f->open();
+        QCOMPARE(form->size(), QSize(540, 376));
+        QVERIFY(form->minimumWidth() >= 440 && form->minimumHeight() >= 370);
+        QVERIFY(
+            !(form->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(form->windowFlags() & Qt::WindowCloseButtonHint);
+        QCOMPARE(form->font().family(), QStringLiteral("Tahoma"));
+        QCOMPARE(form->font().pixelSize(), 11);
+        QCOMPARE(form->pcTop->count(), 1);
+        QCOMPARE(form->pcTop->widget(0)->objectName(), QStringLiteral("tsEvents"));
+        QCOMPARE(form->pcTop->tabText(0), QStringLiteral("Programmable Events"));
+        const QStringList names{"tsAbout", "tsDonate", "tsEula", "tsConfig"};
+        const QStringList captions{"About", "Donate", "EULA", "Options"};
+        QCOMPARE(form->pcBottom->count(), 4);
+        for (int page = 0; page < 4; ++page) {
+            QCOMPARE(form->pcBottom->widget(page)->objectName(), names[page]);
+            QCOMPARE(form->pcBottom->tabText(page), captions[page]);
+        }
+        QCOMPARE(form->pcTop->currentIndex(), 0);
+        QCOMPARE(form->pcBottom->currentIndex(), 0);
+        QCOMPARE(form->pnMenu->height(), 120);
+        QCOMPARE(form->cbDisable->text(), QStringLiteral("Disable"));
+        QCOMPARE(form->cbMute->text(), QStringLiteral("Mute"));
+        QCOMPARE(form->cbMute->layoutDirection(), Qt::RightToLeft); // caption on the left
+        QCOMPARE(form->lbStatus->size(), QSize(83, 13));
+        QVERIFY(form->lbStatus->font().bold());
+        QCOMPARE(form->lstMsg, QStringList{"Delete selected event ?"});
+    }
+
+    void theSwitchesStayAtTheRightAsTheWindowWidens()
+    {
+        TMainEventsForm *form = f->open();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        const int disable = form->cbDisable->x(), status = form->lbStatus->x();
+        const int edit = form->sbEventEdit->x();
+        form->resize(form->width() + 100, form->height() + 40);
+        QTRY_COMPARE(form->cbDisable->x(), disable + 100);
+        QCOMPARE(form->lbStatus->x(), status + 100);
+        QCOMPARE(form->sbEventEdit->x(), edit);
+        QVERIFY(form->cbMute->geometry().right() < form->lbStatus->x());
+    }
+
+    void closingOnlyHides()
+    {
+        TMainEventsForm *form = f->open();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QVERIFY(form->close());
+        QVERIFY(!form->isVisible());
+        QVERIFY(form->MyTimer->isActive());
+    }
+
+    void storedPositionIsRestoredUnlessASizeIsZero_data()
+    {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("stored") << QRect(40, 30, 600, 420) << QSize(600, 420);
+        QTest::newRow("width 0") << QRect(40, 30, 0, 420) << QSize(540, 376);
+    }
+    void storedPositionIsRestoredUnlessASizeIsZero()
+    {
+        QFETCH(QRect, stored);
+        QFETCH(QSize, size);
+        AppConfig->Left = stored.left();
+        AppConfig->Top = stored.top();
+        AppConfig->Width = stored.width();
+        AppConfig->Height = stored.height();
+        TMainEventsForm *form = f->open();
+        QCOMPARE(form->size(), size);
+        form->resize(500, 400);
+        f->form.reset(); // its destruction stores the position
+        QCOMPARE(AppConfig->Width, 500);
+        QCOMPARE(AppConfig->Height, 400);
+    }
+
+    void anEmptyListEnablesOnlyNew()
+    {
+        TMainEventsForm *form = f->open();
+        QCOMPARE(form->lstEventList->count(), 0);
+        QCOMPARE(f->selectedRow(), -1);
+        QVERIFY(form->sbEventNew->isEnabled());
+        for (QToolButton *button : {form->sbEventEdit, form->sbEventDelete, form->sbEventRun,
+                                    form->sbEventStop, form->sbMoveUp, form->sbMoveDn})
+            QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
+        EditorAnswerer editor(cancelEditor);
+        QTest::mouseDClick(form->lstEventList->viewport(), Qt::LeftButton);
+        QTest::qWait(100);
+        QCOMPARE(editor.opened, 0);
+    }
+
+    void rowsMirrorTheSortedListAndSelectTheFirst()
+    {
+        f->events().AddClose(9, 5, -1, true, false);
+        f->events().AddClose(7, 30, -1, true, false);
+        TMainEventsForm *form = f->open();
+        QCOMPARE(form->lstEventList->count(), 2);
+        QCOMPARE(form->lstEventList->item(0)->text(), QStringLiteral("7:30"));
+        QCOMPARE(form->lstEventList->item(1)->text(), QStringLiteral("9:5"));
+        QCOMPARE(f->selectedRow(), 0);
+        QCOMPARE(form->RowEvent(1), f->events().Items(1));
+    }
+
+    void deleteAsksThenDeletesAndSaves_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("selectedAfter");
+        QTest::newRow("last of three") << 3 << 2 << 1;
+        QTest::newRow("first of three") << 3 << 0 << 0;
+        QTest::newRow("the only one") << 1 << 0 << -1;
+    }
+    void deleteAsksThenDeletesAndSaves()
+    {
+        QFETCH(int, count);
+        QFETCH(int, row);
+        QFETCH(int, selectedAfter);
+        for (int i = 0; i < count; ++i)
+            f->events().AddClose(7 + i, 0, -1, true, false);
+        TMainEventsForm *form = f->open();
+        form->lstEventList->setCurrentRow(row);
+        MsgBoxRecorder answers(IDYES);
+        QTest::mouseClick(form->sbEventDelete, Qt::LeftButton);
+        QCOMPARE(answers.calls().size(), 1);
+        QCOMPARE(answers.calls()[0].Text, QStringLiteral("Delete selected event ?"));
+        QCOMPARE(answers.calls()[0].Caption, QStringLiteral("Programmable Events"));
+        QCOMPARE(answers.calls()[0].Flags, quint16(0x114));
+        QCOMPARE(f->events().Count(), count - 1);
+        QCOMPARE(form->lstEventList->count(), count - 1);
+        QCOMPARE(f->selectedRow(), selectedAfter);
+        QCOMPARE(form->sbEventEdit->isEnabled(), selectedAfter >= 0);
+        QStringList expected;
+        for (const QString &time : f->times())
+            expected << time + QStringLiteral("/4");
+        QCOMPARE(storedEvents(f->iniPath), expected);
+    }
+
+    void deleteAnsweredNoChangesNothing()
+    {
+        addThreeEvents();
+        TMainEventsForm *form = f->open();
+        form->lstEventList->setCurrentRow(1);
+        const QList<QListWidgetItem *> before = rowItems(form->lstEventList);
+        MsgBoxRecorder answers(IDNO);
+        form->sbEventDelete->click();
+        QCOMPARE(answers.calls().size(), 1);
+        QCOMPARE(f->events().Count(), 3);
+        QCOMPARE(rowItems(form->lstEventList), before); // not rebuilt
+        QCOMPARE(f->selectedRow(), 1);
+        QVERIFY(!QFile::exists(f->iniPath));
+    }
+
+    void moveExchangesTimesAndTheSelectionFollows_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("kinds"); // EventType per row, after the move
+        QTest::addColumn<int>("selectedAfter");
+        QTest::newRow("stop up") << 1 << "sbMoveUp"
+                                 << "31" << 0;
+        QTest::newRow("play down") << 0 << "sbMoveDn"
+                                   << "31" << 1;
+        QTest::newRow("first up") << 0 << "sbMoveUp"
+                                  << "13" << 0;
+        QTest::newRow("last down") << 1 << "sbMoveDn"
+                                   << "13" << 1;
+    }
+    void moveExchangesTimesAndTheSelectionFollows()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, button);
+        QFETCH(QString, kinds);
+        QFETCH(int, selectedAfter);
+        f->events().AddMedia(7, 0, -1, true, false, 1, QStringLiteral("/tmp/a.mp3"), 50);
+        f->events().AddStop(8, 0, -1, true, false, 0);
+        TMainEventsForm *form = f->open();
+        form->lstEventList->setCurrentRow(row);
+        const QList<QListWidgetItem *> before = rowItems(form->lstEventList);
+        QTest::mouseClick(form->findChild<QToolButton *>(button), Qt::LeftButton);
+        QString after;
+        for (qint32 i = 0; i < f->events().Count(); ++i)
+            after += QString::number(f->events().Items(i)->EventType);
+        QCOMPARE(after, kinds);
+        QCOMPARE(f->times(), (QStringList{"07:00", "08:00"})); // the times stay in place
+        QCOMPARE(f->selectedRow(), selectedAfter);
+        QVERIFY(rowItems(form->lstEventList) != before); // rebuilt, also when nothing moved
+        QCOMPARE(storedEvents(f->iniPath),
+                 (QStringList{"07:00/" + kinds.left(1), "08:00/" + kinds.mid(1)}));
+    }
+
+    void executeRunsADisabledEventAndMarksItDone()
+    {
+        f->events().AddClose(9, 0, -1, false, false);
+        TMainEventsForm *form = f->open();
+        QSignalSpy closes(form, &TMainEventsForm::CloseRequested);
+        f->now = QDateTime(f->today, QTime(12, 34, 56));
+        QTest::mouseClick(form->sbEventRun, Qt::LeftButton);
+        QCOMPARE(closes.size(), 1);
+        QCOMPARE(f->marks(), QStringLiteral("D"));
+        QCOMPARE(f->events().Items(0)->MarkTime, f->now);
+        QCOMPARE(f->selectedRow(), 0);
+    }
+
+    void stopAllClearsTheMarksOfEveryRow()
+    {
+        addThreeEvents();
+        TMainEventsForm *form = f->open();
+        const QDateTime marked(f->today, QTime(7, 0));
+        for (qint32 i = 0; i < 3; ++i) {
+            f->events().Items(i)->Done = i != 1;
+            f->events().Items(i)->Skipped = i == 1;
+            f->events().Items(i)->MarkTime = marked;
+        }
+        form->lstEventList->setCurrentRow(2);
+        form->sbEventStop->click();
+        QCOMPARE(f->marks(), QStringLiteral("..."));
+        QCOMPARE(f->events().Items(1)->MarkTime, marked);
+    }
+
+    void newStoresSelectsAndSavesTheEvent()
+    {
+        addThreeEvents();
+        TMainEventsForm *form = f->open();
+        form->lstEventList->setCurrentRow(2);
+        EditorAnswerer editor(storeCloseEventAt(QTime(7, 30)));
+        QTest::mouseClick(form->sbEventNew, Qt::LeftButton);
+        QCOMPARE(editor.opened, 1);
+        QCOMPARE(f->times(), (QStringList{"07:00", "07:30", "08:00", "09:00"}));
+        QCOMPARE(f->selectedRow(), 1);
+        QCOMPARE(f->events().Items(1)->EventType, quint8(etClose));
+        QVERIFY(!f->events().Items(1)->SelectPending);
+        QCOMPARE(storedEvents(f->iniPath),
+                 (QStringList{"07:00/1", "07:30/4", "08:00/3", "09:00/4"}));
+    }
+
+    void editStoresTheReplacementAndSaves()
+    {
+        addThreeEvents();
+        TMainEventsForm *form = f->open();
+        form->lstEventList->setCurrentRow(1);
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        EditorAnswerer editor(storeCloseEventAt(QTime(6, 15)));
+        QTest::keyClick(form, Qt::Key_E, Qt::AltModifier); // "&Edit.."
+        QTRY_COMPARE(editor.opened, 1);
+        QTRY_COMPARE(f->events().Items(0)->Hour, quint16(6));
+        QCOMPARE(f->times(), (QStringList{"06:15", "07:00", "09:00"}));
+        QCOMPARE(f->selectedRow(), 0);
+        QCOMPARE(storedEvents(f->iniPath), (QStringList{"06:15/4", "07:00/1", "09:00/4"}));
+    }
+
+    void cancelledEditorLeavesRowsAndSelection_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("new") << "sbEventNew";
+        QTest::newRow("edit") << "sbEventEdit";
+    }
+    void cancelledEditorLeavesRowsAndSelection()
+    {
+        QFETCH(QString, button);
+        addThreeEvents();
+        TMainEventsForm *form = f->open();
+        form->lstEventList->setCurrentRow(2);
+        const QList<QListWidgetItem *> before = rowItems(form->lstEventList);
+        EditorAnswerer editor(cancelEditor);
+        form->findChild<QToolButton *>(button)->click();
+        QCOMPARE(editor.opened, 1);
+        QCOMPARE(rowItems(form->lstEventList), before);
+        QCOMPARE(f->selectedRow(), 2);
+        QCOMPARE(f->events().Count(), 3);
+        QVERIFY(!QFile::exists(f->iniPath));
+    }
+
+    void doubleClickEditsTheSelectedRow()
+    {
+        addThreeEvents();
+        TMainEventsForm *form = f->open();
+        QTime shown;
+        EditorAnswerer editor([&shown](TEventItemForm *dialog) {
+            shown = dialog->findChild<QTimeEdit *>(QStringLiteral("edTime"))->time();
+            cancelEditor(dialog);
+        });
+        const QRect row = form->lstEventList->visualItemRect(form->lstEventList->item(2));
+        QTest::mouseClick(form->lstEventList->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseDClick(form->lstEventList->viewport(), Qt::LeftButton, {}, row.center());
+        QCOMPARE(editor.opened, 1);
+        QCOMPARE(shown, QTime(9, 0));
+    }
+
+    void aFailedSaveIsReportedAndNothingElseIsLost()
+    {
+        // A file where the data folder should be: the settings cannot be written.
+        QFile blocker(f->env.dataHome() + QStringLiteral("/blocked"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        delete AppConfig;
+        AppConfig = new TAppConfig(blocker.fileName() + QStringLiteral("/SORV.INI"));
+        addThreeEvents();
+        TMainEventsForm *form = f->open();
+        MsgBoxRecorder answers(IDYES);
+        ErrorReportRecorder errors;
+        form->sbEventDelete->click();
+        QCOMPARE(f->events().Count(), 2);
+        QCOMPARE(errors.messages().size(), 1);
+        QVERIFY2(errors.messages()[0].startsWith(QStringLiteral("Unable to write to")),
+                 qPrintable(errors.messages()[0]));
+    }
+
+    void helpOpensTheHelpFile_data()
+    {
+        QTest::addColumn<QString>("helpFile");
+        QTest::addColumn<int>("opened");
+        QTest::newRow("set") << "/opt/sorv/SORV.CHM" << 1;
+        QTest::newRow("empty") << "" << 0;
+    }
+    void helpOpensTheHelpFile()
+    {
+        QFETCH(QString, helpFile);
+        QFETCH(int, opened);
+        HelpFile = helpFile;
+        TMainEventsForm *form = f->open();
+        ShellOpenRecorder shell;
+        QTest::mouseClick(form->sbHelp, Qt::LeftButton);
+        QCOMPARE(shell.urls().size(), opened);
+        if (opened)
+            QCOMPARE(shell.urls()[0].toLocalFile(), helpFile);
+        HelpFile.clear();
+    }
+
+    void statusLabel_data()
+    {
+        QTest::addColumn<bool>("disable");
+        QTest::addColumn<bool>("mute");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QColor>("color");
+        const QColor grey = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
+        QTest::newRow("none") << false << false << "" << QColor();
+        QTest::newRow("mute") << false << true << "NO SOUNDS" << QColor(Qt::red);
+        QTest::newRow("disable") << true << false << "DISABLED" << grey;
+        QTest::newRow("both") << true << true << "DISABLED" << grey;
+    }
+    void statusLabel()
+    {
+        QFETCH(bool, disable);
+        QFETCH(bool, mute);
+        QFETCH(QString, text);
+        QFETCH(QColor, color);
+        TMainEventsForm *form = f->open();
+        form->show();
+        QSignalSpy muteSwitched(form, &TMainEventsForm::MuteSwitched);
+        QSignalSpy disableSwitched(form, &TMainEventsForm::DisableSwitched);
+        // As the tray menu does: set the boxes; their handlers run as for a click.
+        form->cbMute->setChecked(mute);
+        form->cbDisable->setChecked(disable);
+        QCOMPARE(muteSwitched.size(), mute ? 1 : 0);
+        QCOMPARE(disableSwitched.size(), disable ? 1 : 0);
+        if (mute)
+            QCOMPARE(muteSwitched[0][0].toBool(), true);
+        QCOMPARE(form->lbStatus->text(), text);
+        QCOMPARE(form->lbStatus->isVisible(), !text.isEmpty());
+        if (!text.isEmpty()) {
+            QCOMPARE(form->lbStatus->palette().color(QPalette::WindowText), color);
+            QCOMPARE(form->lbStatus->palette().color(QPalette::Window), QColor(Qt::yellow));
+            QVERIFY(form->lbStatus->autoFillBackground());
+        }
+        form->cbMute->setChecked(false);
+        form->cbDisable->setChecked(false);
+        QVERIFY(!form->lbStatus->isVisible());
+    }
+};
+
+QTEST_MAIN(TestMainEvents)
+#include "tst_mainevents.moc"

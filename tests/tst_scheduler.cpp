@@ -1,0 +1,246 @@
+// The scheduler's pass, driven by a clock the test sets: which events run in
+// which minute, their marks, Disable, and user commands that change the list
+// in the middle of a pass. Close events make a run visible (CloseRequested).
+#include "EventsWindowFixture.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+class TestScheduler : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<EventsWindowFixture> f;
+    // Sequence of the event that is running, at each CloseRequested.
+    QList<qint32> ran;
+    QList<const TEventItem *> ranEvents;
+    std::function<void()> onRun;
+
+    TMainEventsForm *open()
+    {
+        TMainEventsForm *form = f->open();
+        connect(form, &TMainEventsForm::CloseRequested, this, [this] {
+            const TEventItem *event = f->form->RowEvent(f->selectedRow());
+            ran << (event ? event->Sequence : -1);
+            ranEvents << event;
+            if (onRun)
+                onRun();
+        });
+        return form;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        f = std::make_unique<EventsWindowFixture>();
+        ran.clear();
+        ranEvents.clear();
+        onRun = nullptr;
+    }
+    void cleanup() { f.reset(); }
+
+    void eventsOfOneMinuteRunInListOrderInOnePass()
+    {
+        f->events().AddClose(8, 0, 3, true, false);
+        f->events().AddClose(7, 0, 2, true, false);
+        f->events().AddClose(7, 0, 1, true, false);
+        open();
+        f->tickAt(6, 59, 59);
+        QVERIFY(ran.isEmpty());
+        f->tickAt(7, 0, 1);
+        QCOMPARE(ran, (QList<qint32>{1, 2}));
+        QCOMPARE(f->marks(), QStringLiteral("DD."));
+        QCOMPARE(f->events().Items(0)->MarkTime, f->now);
+        QCOMPARE(f->events().Items(1)->MarkTime, f->now);
+        QCOMPARE(f->selectedRow(), 1); // the last one processed stays selected
+    }
+
+    void anEventRunsOncePerMinuteAndAgainNextDay()
+    {
+        f->events().AddClose(7, 0, -1, true, false);
+        open();
+        const QDateTime start(f->today, QTime(7, 0));
+        for (int tick = 0; tick < 24; ++tick)
+            f->tickAt(start.addMSecs(2500 * tick));
+        QCOMPARE(ran.size(), 1);
+        f->tickAt(7, 1);
+        f->tickAt(QDateTime(f->today.addDays(1), QTime(6, 59)));
+        f->tickAt(QDateTime(f->today.addDays(1), QTime(7, 0, 2)));
+        QCOMPARE(ran.size(), 2);
+    }
+
+    void aDisabledEventIsSelectedAndSkippedWithoutRunning()
+    {
+        f->events().AddClose(6, 0, -1, true, false);
+        f->events().AddClose(7, 0, -1, false, false);
+        f->events().AddClose(8, 0, -1, true, false);
+        open();
+        QCOMPARE(f->selectedRow(), 0);
+        f->tickAt(7, 0, 1);
+        QVERIFY(ran.isEmpty());
+        QCOMPARE(f->marks(), QStringLiteral(".S."));
+        QCOMPARE(f->events().Items(1)->MarkTime, f->now);
+        QCOMPARE(f->selectedRow(), 1);
+    }
+
+    void marksOfEarlierDaysGoAtTheFirstProcessedMinuteOfToday()
+    {
+        const QDateTime yesterday(f->today.addDays(-1), QTime(7, 0));
+        f->events().AddClose(7, 0, -1, true, false);
+        f->events().AddClose(7, 30, -1, false, false);
+        f->events().AddClose(9, 0, -1, true, false);
+        open();
+        f->events().Items(0)->Done = true;
+        f->events().Items(0)->MarkTime = yesterday;
+        f->events().Items(1)->Skipped = true;
+        f->events().Items(1)->MarkTime = yesterday;
+        f->events().Items(2)->Done = true; // run by "Execute" a minute ago, today
+        f->events().Items(2)->MarkTime = QDateTime(f->today, QTime(0, 0, 10));
+
+        f->now = QDateTime(f->today, QTime(0, 0, 30));
+        f->form->cbDisable->setChecked(true);
+        f->tickAt(f->now); // a disabled tick clears nothing
+        QCOMPARE(f->marks(), QStringLiteral("DSD"));
+        f->form->cbDisable->setChecked(false);
+
+        f->tickAt(QDateTime(f->today.addDays(-1), QTime(23, 59, 58)));
+        f->tickAt(0, 0, 1);
+        QCOMPARE(f->marks(), QStringLiteral("..D"));
+        QVERIFY(f->events().Items(0)->MarkTime.isNull());
+        QVERIFY(f->events().Items(1)->MarkTime.isNull());
+        QVERIFY(ran.isEmpty());
+    }
+
+    void disableAcrossTheDueMinute_data()
+    {
+        QTest::addColumn<QTime>("switchedOff");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("off within the minute") << QTime(7, 0, 30) << true;
+        QTest::newRow("off in the next minute") << QTime(7, 1, 0) << false;
+    }
+    void disableAcrossTheDueMinute()
+    {
+        QFETCH(QTime, switchedOff);
+        QFETCH(bool, runs);
+        f->events().AddClose(7, 0, -1, true, false);
+        open();
+        f->tickAt(6, 59, 50);
+        f->form->cbDisable->setChecked(true);
+        for (QTime t(7, 0); t < switchedOff; t = t.addMSecs(2500))
+            f->tickAt(QDateTime(f->today, t));
+        QVERIFY(ran.isEmpty());
+        QCOMPARE(f->marks(), QStringLiteral("."));
+        f->form->cbDisable->setChecked(false);
+        f->tickAt(QDateTime(f->today, switchedOff.addMSecs(2500)));
+        QCOMPARE(ran.size(), runs ? 1 : 0);
+    }
+
+    void anEventRunsAgainWhenTheClockIsSetBackAcrossItsMinute()
+    {
+        f->events().AddClose(7, 0, -1, true, false);
+        open();
+        f->tickAt(7, 0, 5);
+        f->tickAt(7, 5);
+        QCOMPARE(ran.size(), 1);
+        f->events().Items(0)->Done = false;
+        f->tickAt(6, 59, 30);
+        f->tickAt(7, 0, 1);
+        QCOMPARE(ran.size(), 2);
+        QCOMPARE(f->marks(), QStringLiteral("D"));
+    }
+
+    void theSchedulerStartsAsIfMidnightWereProcessed()
+    {
+        f->events().AddClose(0, 0, -1, true, false);
+        f->events().AddClose(0, 1, -1, true, false);
+        open();
+        f->tickAt(0, 0, 10);
+        QVERIFY(ran.isEmpty());
+        f->tickAt(0, 1, 10);
+        QCOMPARE(ran.size(), 1);
+    }
+
+    void aTickInsideAPassInTheSameMinuteReturnsAtOnce()
+    {
+        f->events().AddClose(7, 0, 1, true, false);
+        f->events().AddClose(7, 0, 2, true, false);
+        open();
+        onRun = [this] { f->form->MyTimerTimer(); };
+        f->tickAt(7, 0);
+        QCOMPARE(ran, (QList<qint32>{1, 2}));
+    }
+
+    void deletingEventsDuringAPassTouchesNoDeletedEvent()
+    {
+        for (qint32 sequence = 1; sequence <= 6; ++sequence)
+            f->events().AddClose(7, 0, sequence, true, false);
+        open();
+        MsgBoxRecorder answers(IDYES);
+        ErrorReportRecorder errors;
+        const auto deleteRow = [this](qint32 row) {
+            f->form->lstEventList->setCurrentRow(row);
+            f->form->sbEventDelete->click();
+        };
+        onRun = [&] {
+            if (ran.size() != 1)
+                return;
+            // The user deletes the running event itself, and two that are still to
+            // come; the pass goes on with what is left.
+            deleteRow(0);
+            QTimer::singleShot(0, f->form.get(), [&] {
+                deleteRow(3); // sequence 5
+                deleteRow(1); // sequence 3
+            });
+        };
+        f->tickAt(7, 0);
+        QCOMPARE(errors.messages(), QStringList());
+        QCOMPARE(answers.calls().size(), 3);
+        QCOMPARE(ran, (QList<qint32>{1, 2, 4, 6}));
+        QCOMPARE(f->events().Count(), 3);
+        QCOMPARE(f->marks(), QStringLiteral("DDD"));
+    }
+
+    void eventsAddedOrReorderedDuringAPassRunAtMostOnce()
+    {
+        f->events().AddClose(7, 0, 1, true, false);
+        f->events().AddClose(7, 0, 2, true, false);
+        f->events().AddClose(7, 0, 3, true, false);
+        open();
+        onRun = [&] {
+            if (ran.size() != 1)
+                return;
+            // Queued user commands: move the last event to the top, add one.
+            QTimer::singleShot(0, f->form.get(), [&] {
+                f->form->lstEventList->setCurrentRow(2);
+                f->form->sbMoveUp->click();
+                f->form->sbMoveUp->click();
+                f->events().AddClose(7, 0, -1, true, true);
+                f->form->RefreshEventList();
+            });
+        };
+        f->tickAt(7, 0);
+        QCOMPARE(ranEvents.size(), 3);
+        QVERIFY(!ranEvents.contains(nullptr));
+        QCOMPARE(QSet<const TEventItem *>(ranEvents.begin(), ranEvents.end()).size(), 3);
+        QCOMPARE(f->marks(), QStringLiteral("DDD.")); // the new one came after the pass began
+    }
+
+    void theTimerTicksEvery2500ms()
+    {
+        TMainEventsForm *form = open();
+        QVERIFY(form->MyTimer->isActive());
+        QCOMPARE(form->MyTimer->interval(), 2500);
+        // The real timer drives the pass too.
+        f->events().AddClose(7, 0, -1, true, false);
+        form->RefreshEventList();
+        f->now = QDateTime(f->today, QTime(7, 0, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(ran.size(), 1, 15000);
+    }
+};
+
+QTEST_MAIN(TestScheduler)
+#include "tst_scheduler.moc"
