@@ -223,6 +223,10 @@ bool TSorvMainForm::eventFilter(QObject *watched, QEvent *event)
 void TSorvMainForm::SecondInstance()
 {
     ShowBalloon(windowTitle(), QStringLiteral("Already Running"));
+    // Without a notification area the balloon and the Open item cannot be seen:
+    // a second start is then the way to reach the events window.
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        ppTrayOpen->trigger();
 }
 
 void TSorvMainForm::TrayIconDblClick()

@@ -161,6 +161,18 @@ private Q_SLOTS:
         QCOMPARE(balloons[0].Timeout, 1000);
     }
 
+    void secondInstanceWithoutTrayShowsWindow()
+    {
+        TestEnv env;
+        ErrorReportRecorder errors;
+        TSorvMainForm form;
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            QSKIP("this display has a notification area");
+        MainEventsForm->hide();
+        form.SecondInstance();
+        QVERIFY(MainEventsForm->isVisible());
+    }
+
     void trayMenuItems()
     {
         TestEnv env;
