@@ -41,7 +41,8 @@ enum class TMPDeviceTypes
 
 namespace SoundEngine {
 class Voice;
-}
+struct Report;
+} // namespace SoundEngine
 
 class TMediaPlayer : public QObject
 {
@@ -95,11 +96,11 @@ Q_SIGNALS:
     void OnNotify(TMediaPlayer *Sender);
 
 private:
-    friend class TMediaPlayerReports;
-    void deliverReport(quint64 session, TMPNotifyValues reason, TMediaPlayer *startedNext,
-                       quint64 startedToken);
-    void postReport(TMPNotifyValues reason);
-    void takeNotify(bool &notify);
+    void deliver(const SoundEngine::Report &report);
+    // Ends a pending play report because of a command; Notify set on it supersedes.
+    void endPendingPlay(bool notify);
+    void post(TMPNotifyValues reason);
+    bool takeNotify();
 
     std::shared_ptr<SoundEngine::Voice> FVoice;
     TMPNotifyValues FNotifyValue = TMPNotifyValues::nvSuccessful;

@@ -1,0 +1,438 @@
+#include "engine/AudioDecoder.h"
+
+#include "engine/GstSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace SoundEngine {
+
+namespace {
+
+constexpr size_t FrameBytes = sizeof(float) * ChannelCount;
+// Buffers the decoder may run ahead of the mixer (a few hundred milliseconds).
+constexpr guint AheadBuffers = 12;
+// fluidsynth's own gain (0.2) leaves General MIDI files far quieter than other media.
+constexpr double MidiSynthGain = 1.0;
+
+// decodebin's autoplug-select answers.
+constexpr int AutoplugTry = 0;
+constexpr int AutoplugExpose = 1;
+
+} // namespace
+
+struct Decoder::Private
+{
+    QString path;
+    GstElement *pipeline = nullptr;
+    GstElement *convert = nullptr;
+    GstAppSink *appsink = nullptr;
+
+    // Worker state and messages from GStreamer's threads.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool ready = false;
+    bool released = false;
+    bool rewindRequested = false;
+    bool prerolled = false;
+    bool noAudio = false;
+    bool audioLinked = false;
+    QString error;
+    QString missingDecoder;
+    std::atomic<bool> failed{false};
+    std::atomic<qint64> length{-1};
+
+    // The mixer's reading position.
+    std::mutex dataMutex;
+    bool seeking = false;
+    GstSample *current = nullptr;
+    GstMapInfo map{};
+    size_t offset = 0;
+
+    void fail(const QString &text)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (error.isEmpty())
+            error = text;
+        failed = true;
+        changed.notify_all();
+    }
+    void dropCurrent()
+    {
+        if (!current)
+            return;
+        gst_buffer_unmap(gst_sample_get_buffer(current), &map);
+        gst_sample_unref(current);
+        current = nullptr;
+        offset = 0;
+    }
+};
+
+namespace {
+
+GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer data)
+{
+    auto *d = static_cast<Decoder::Private *>(data);
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ERROR:
+        d->fail(ErrorText(message));
+        break;
+    case GST_MESSAGE_ASYNC_DONE: {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->prerolled = true;
+        d->changed.notify_all();
+        break;
+    }
+    case GST_MESSAGE_APPLICATION: {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->noAudio = true;
+        d->changed.notify_all();
+        break;
+    }
+    default:
+        break;
+    }
+    return GST_BUS_DROP;
+}
+
+// Video, picture and subtitle streams are handed out undecoded and thrown away.
+int onAutoplugSelect(GstElement *, GstPad *, GstCaps *, GstElementFactory *factory, gpointer)
+{
+    const char *klass = gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS);
+    const QByteArray k(klass ? klass : "");
+    if (k.contains("Demux"))
+        return AutoplugTry;
+    if (k.contains("Video") || k.contains("Image") || k.contains("Subtitle"))
+        return AutoplugExpose;
+    return AutoplugTry;
+}
+
+void onUnknownType(GstElement *, GstPad *, GstCaps *caps, gpointer data)
+{
+    auto *d = static_cast<Decoder::Private *>(data);
+    const GstStructure *s = gst_caps_get_structure(caps, 0);
+    if (s && g_str_has_prefix(gst_structure_get_name(s), "audio/")) {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->missingDecoder = QString::fromUtf8(gst_structure_get_name(s));
+    }
+}
+
+void linkToFakeSink(GstElement *pipeline, GstPad *pad)
+{
+    GstElement *sink = gst_element_factory_make("fakesink", nullptr);
+    g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
+    gst_bin_add(GST_BIN(pipeline), sink);
+    gst_element_sync_state_with_parent(sink);
+    GstPad *sinkPad = gst_element_get_static_pad(sink, "sink");
+    gst_pad_link(pad, sinkPad);
+    gst_object_unref(sinkPad);
+}
+
+void onPadAdded(GstElement *, GstPad *pad, gpointer data)
+{
+    auto *d = static_cast<Decoder::Private *>(data);
+    GstCaps *caps = gst_pad_get_current_caps(pad);
+    if (!caps)
+        caps = gst_pad_query_caps(pad, nullptr);
+    const GstStructure *s = caps ? gst_caps_get_structure(caps, 0) : nullptr;
+    const bool rawAudio = s && gst_structure_has_name(s, "audio/x-raw");
+    if (caps)
+        gst_caps_unref(caps);
+
+    bool take = false;
+    if (rawAudio) {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        take = !d->audioLinked;
+        d->audioLinked = true;
+    }
+    if (!take) {
+        linkToFakeSink(d->pipeline, pad);
+        return;
+    }
+    GstPad *sinkPad = gst_element_get_static_pad(d->convert, "sink");
+    if (gst_pad_link(pad, sinkPad) != GST_PAD_LINK_OK)
+        d->fail(QStringLiteral("the audio stream cannot be converted"));
+    gst_object_unref(sinkPad);
+}
+
+void onNoMorePads(GstElement *, gpointer data)
+{
+    auto *d = static_cast<Decoder::Private *>(data);
+    bool linked;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        linked = d->audioLinked;
+    }
+    if (!linked) {
+        gst_element_post_message(d->pipeline,
+                                 gst_message_new_application(GST_OBJECT(d->pipeline),
+                                                             gst_structure_new_empty("no-audio")));
+    }
+}
+
+void onDeepElementAdded(GstBin *, GstBin *, GstElement *element, gpointer)
+{
+    GstElementFactory *factory = gst_element_get_factory(element);
+    if (factory && g_strcmp0(GST_OBJECT_NAME(factory), "fluiddec") == 0)
+        g_object_set(element, "synth-gain", MidiSynthGain, nullptr);
+}
+
+GstElement *make(const char *factory)
+{
+    return gst_element_factory_make(factory, nullptr);
+}
+
+// Why a path cannot be decoded before GStreamer is even asked, or an empty text.
+QString checkFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("the file does not exist");
+    if (info.isDir())
+        return QStringLiteral("it is a folder, not a file");
+    if (!info.isFile())
+        return QStringLiteral("it is not a regular file");
+    if (info.size() == 0)
+        return QStringLiteral("the file is empty");
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadOnly))
+        return probe.errorString();
+    return QString();
+}
+
+bool build(Decoder::Private &d)
+{
+    d.pipeline = gst_pipeline_new(nullptr);
+    GstElement *src = make("filesrc");
+    GstElement *decode = make("decodebin");
+    d.convert = make("audioconvert");
+    GstElement *resample = make("audioresample");
+    GstElement *sink = make("appsink");
+    if (!src || !decode || !d.convert || !resample || !sink) {
+        for (GstElement *e : {src, decode, d.convert, resample, sink}) {
+            if (e)
+                gst_object_unref(e);
+        }
+        d.convert = nullptr;
+        d.fail(QStringLiteral("GStreamer's basic plugins are missing"));
+        return false;
+    }
+    d.appsink = GST_APP_SINK(sink);
+    g_object_set(src, "location", QFile::encodeName(d.path).constData(), nullptr);
+    GstCaps *caps = EngineCaps();
+    gst_app_sink_set_caps(d.appsink, caps);
+    gst_caps_unref(caps);
+    g_object_set(sink, "sync", FALSE, "max-buffers", AheadBuffers, "drop", FALSE, nullptr);
+
+    gst_bin_add_many(GST_BIN(d.pipeline), src, decode, d.convert, resample, sink, nullptr);
+    gst_element_link(src, decode);
+    gst_element_link_many(d.convert, resample, sink, nullptr);
+    g_signal_connect(decode, "pad-added", G_CALLBACK(onPadAdded), &d);
+    g_signal_connect(decode, "no-more-pads", G_CALLBACK(onNoMorePads), &d);
+    g_signal_connect(decode, "autoplug-select", G_CALLBACK(onAutoplugSelect), &d);
+    g_signal_connect(decode, "unknown-type", G_CALLBACK(onUnknownType), &d);
+    g_signal_connect(d.pipeline, "deep-element-added", G_CALLBACK(onDeepElementAdded), &d);
+
+    GstBus *bus = gst_element_get_bus(d.pipeline);
+    gst_bus_set_sync_handler(bus, onBusMessage, &d, nullptr);
+    gst_object_unref(bus);
+    return true;
+}
+
+void teardown(Decoder::Private &d)
+{
+    if (!d.pipeline)
+        return;
+    gst_element_set_state(d.pipeline, GST_STATE_NULL);
+    {
+        std::lock_guard<std::mutex> lock(d.dataMutex);
+        d.dropCurrent();
+    }
+    GstBus *bus = gst_element_get_bus(d.pipeline);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    gst_object_unref(d.pipeline);
+    d.pipeline = nullptr;
+    d.appsink = nullptr;
+    d.convert = nullptr;
+}
+
+void rewindPipeline(Decoder::Private &d)
+{
+    {
+        std::lock_guard<std::mutex> lock(d.dataMutex);
+        d.seeking = true;
+        d.dropCurrent();
+    }
+    const auto flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+    if (!gst_element_seek_simple(d.pipeline, GST_FORMAT_TIME, flags, 0)) {
+        // A stream that cannot seek is simply started over.
+        gst_element_set_state(d.pipeline, GST_STATE_READY);
+        gst_element_set_state(d.pipeline, GST_STATE_PLAYING);
+    }
+    std::lock_guard<std::mutex> lock(d.dataMutex);
+    d.dropCurrent();
+    d.seeking = false;
+}
+
+// Runs until the pipeline is prerolled or has failed; false when it never became ready.
+bool preroll(Decoder::Private &d)
+{
+    const QString fileProblem = checkFile(d.path);
+    if (!fileProblem.isEmpty()) {
+        d.fail(fileProblem);
+        return false;
+    }
+    if (!build(d))
+        return false;
+    if (gst_element_set_state(d.pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+        d.fail(QStringLiteral("the file cannot be opened"));
+
+    std::unique_lock<std::mutex> lock(d.mutex);
+    d.changed.wait(lock, [&] { return d.released || d.failed || d.prerolled || d.noAudio; });
+    if (d.released || d.failed)
+        return false;
+    const bool noAudio = d.noAudio;
+    lock.unlock();
+    GstSample *first = noAudio ? nullptr : gst_app_sink_try_pull_preroll(d.appsink, 0);
+    if (!first) {
+        std::lock_guard<std::mutex> relock(d.mutex);
+        d.error = d.missingDecoder.isEmpty()
+                      ? QStringLiteral("it contains no sound")
+                      : QStringLiteral("no decoder is installed for its sound (%1)")
+                            .arg(d.missingDecoder);
+        d.failed = true;
+        d.changed.notify_all();
+        return false;
+    }
+    gst_sample_unref(first);
+    gint64 duration = -1;
+    if (gst_element_query_duration(d.pipeline, GST_FORMAT_TIME, &duration) && duration >= 0)
+        d.length = gst_util_uint64_scale(duration, SampleRate, GST_SECOND);
+    lock.lock();
+    d.ready = true;
+    d.changed.notify_all();
+    return true;
+}
+
+void serve(Decoder::Private &d)
+{
+    std::unique_lock<std::mutex> lock(d.mutex);
+    for (;;) {
+        d.changed.wait(lock, [&] { return d.released || d.rewindRequested; });
+        if (d.released)
+            return;
+        d.rewindRequested = false;
+        lock.unlock();
+        rewindPipeline(d);
+        lock.lock();
+    }
+}
+
+} // namespace
+
+Decoder::Decoder() : d(new Private) {}
+
+Decoder::~Decoder() = default;
+
+std::shared_ptr<Decoder> Decoder::start(const QString &path)
+{
+    InitGStreamer();
+    std::shared_ptr<Decoder> decoder(new Decoder);
+    decoder->d->path = path;
+    WorkerStarted();
+    std::thread([decoder] {
+        Private &d = *decoder->d;
+        if (preroll(d))
+            serve(d);
+        else {
+            std::unique_lock<std::mutex> lock(d.mutex);
+            d.changed.wait(lock, [&] { return d.released; });
+        }
+        teardown(d);
+        WorkerFinished();
+    }).detach();
+    return decoder;
+}
+
+QString Decoder::waitReady(std::chrono::milliseconds timeout)
+{
+    std::unique_lock<std::mutex> lock(d->mutex);
+    const bool done =
+        d->changed.wait_for(lock, timeout, [&] { return d->ready || d->failed.load(); });
+    if (d->failed)
+        return d->error;
+    if (!done)
+        return QStringLiteral("it did not become ready within %1 seconds")
+            .arg(std::chrono::duration_cast<std::chrono::seconds>(timeout).count());
+    return QString();
+}
+
+size_t Decoder::read(float *dst, size_t frames, ReadStatus &status)
+{
+    std::lock_guard<std::mutex> lock(d->dataMutex);
+    status = ReadStatus::Data;
+    if (d->failed) {
+        status = ReadStatus::Failed;
+        return 0;
+    }
+    if (d->seeking) {
+        status = ReadStatus::Underrun;
+        return 0;
+    }
+    size_t produced = 0;
+    while (produced < frames) {
+        if (!d->current) {
+            GstSample *sample = gst_app_sink_try_pull_sample(d->appsink, 0);
+            if (!sample) {
+                status = gst_app_sink_is_eos(d->appsink) ? ReadStatus::End : ReadStatus::Underrun;
+                break;
+            }
+            if (!gst_buffer_map(gst_sample_get_buffer(sample), &d->map, GST_MAP_READ)) {
+                gst_sample_unref(sample);
+                continue;
+            }
+            d->current = sample;
+            d->offset = 0;
+        }
+        const size_t available = d->map.size / FrameBytes - d->offset;
+        const size_t n = std::min(available, frames - produced);
+        std::memcpy(dst + produced * ChannelCount, d->map.data + d->offset * FrameBytes,
+                    n * FrameBytes);
+        produced += n;
+        d->offset += n;
+        if (d->offset * FrameBytes >= d->map.size)
+            d->dropCurrent();
+    }
+    return produced;
+}
+
+void Decoder::rewind()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->rewindRequested = true;
+    d->changed.notify_all();
+}
+
+void Decoder::release()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->released = true;
+    d->changed.notify_all();
+}
+
+qint64 Decoder::lengthFrames() const
+{
+    return d->length;
+}
+
+} // namespace SoundEngine

@@ -1,0 +1,296 @@
+#include "engine/AudioOutput.h"
+
+#include "engine/AudioDecoder.h"
+#include "engine/GstSupport.h"
+
+#include <gst/app/gstappsrc.h>
+#include <gst/gst.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace SoundEngine {
+
+namespace {
+
+// Sound server buffering: short enough to start sounding quickly, long enough not
+// to run dry on a busy machine.
+constexpr gint64 SinkBufferUs = 50000;
+constexpr gint64 SinkLatencyUs = 10000;
+// How long the stream stays open after the last sound, so that a stop followed by a
+// new start does not reconnect.
+constexpr size_t LingerFrames = 2 * SampleRate;
+constexpr auto StartTimeout = std::chrono::seconds(3);
+constexpr auto RetryInterval = std::chrono::milliseconds(500);
+constexpr auto LostAfter = std::chrono::seconds(10);
+constexpr auto ServiceInterval = std::chrono::milliseconds(250);
+
+using Clock = std::chrono::steady_clock;
+
+} // namespace
+
+struct Output::Private
+{
+    Hooks hooks;
+    std::thread thread;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool quit = false;
+    bool requested = false;
+    bool running = false;
+    bool broken = false;
+    quint64 attempts = 0;
+    QString lastError;
+    Clock::time_point failingSince{};
+
+    GstElement *pipeline = nullptr;
+    GstElement *sink = nullptr;
+    // Written by the streaming thread only.
+    quint64 framesOut = 0;
+    std::atomic<size_t> idleFrames{0};
+
+    void run();
+    bool start();
+    bool startWith(const char *sinkFactory, QString &error);
+    void stop();
+};
+
+namespace {
+
+GstBusSyncReply onOutputBus(GstBus *, GstMessage *message, gpointer data)
+{
+    auto *d = static_cast<Output::Private *>(data);
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->broken = true;
+        d->lastError = ErrorText(message);
+        d->changed.notify_all();
+    }
+    return GST_BUS_DROP;
+}
+
+void onNeedData(GstAppSrc *src, guint, gpointer data)
+{
+    auto *d = static_cast<Output::Private *>(data);
+    constexpr size_t frames = Output::BlockFrames;
+    constexpr gsize bytes = frames * ChannelCount * sizeof(float);
+    GstBuffer *buffer = gst_buffer_new_allocate(nullptr, bytes, nullptr);
+    GstMapInfo map;
+    gst_buffer_map(buffer, &map, GST_MAP_WRITE);
+    const bool audible = d->hooks.mix(reinterpret_cast<float *>(map.data), frames);
+    gst_buffer_unmap(buffer, &map);
+    GST_BUFFER_PTS(buffer) = gst_util_uint64_scale(d->framesOut, GST_SECOND, SampleRate);
+    GST_BUFFER_DURATION(buffer) = gst_util_uint64_scale(frames, GST_SECOND, SampleRate);
+    d->framesOut += frames;
+    if (audible)
+        d->idleFrames = 0;
+    else
+        d->idleFrames += frames;
+    gst_app_src_push_buffer(src, buffer);
+}
+
+} // namespace
+
+bool Output::Private::startWith(const char *sinkFactory, QString &error)
+{
+    GstElement *candidate = gst_element_factory_make(sinkFactory, nullptr);
+    if (!candidate) {
+        error = QStringLiteral("%1 is not installed").arg(QLatin1String(sinkFactory));
+        return false;
+    }
+    pipeline = gst_pipeline_new(nullptr);
+    sink = candidate;
+    GstElement *src = gst_element_factory_make("appsrc", nullptr);
+    GstElement *convert = gst_element_factory_make("audioconvert", nullptr);
+    GstCaps *caps = EngineCaps();
+    g_object_set(src, "caps", caps, "format", GST_FORMAT_TIME, "is-live", FALSE, "max-bytes",
+                 guint64(BlockFrames * ChannelCount * sizeof(float)), "block", FALSE, nullptr);
+    gst_caps_unref(caps);
+    g_object_set(sink, "buffer-time", SinkBufferUs, "latency-time", SinkLatencyUs, "sync", FALSE,
+                 nullptr);
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "client-name"))
+        g_object_set(sink, "client-name", "Sorv", nullptr);
+    GstAppSrcCallbacks callbacks{};
+    callbacks.need_data = onNeedData;
+    gst_app_src_set_callbacks(GST_APP_SRC(src), &callbacks, this, nullptr);
+    gst_bin_add_many(GST_BIN(pipeline), src, convert, sink, nullptr);
+    gst_element_link_many(src, convert, sink, nullptr);
+
+    GstBus *bus = gst_element_get_bus(pipeline);
+    framesOut = 0;
+    idleFrames = 0;
+    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+        error = QStringLiteral("%1 cannot be opened").arg(QLatin1String(sinkFactory));
+    if (error.isEmpty()) {
+        const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(StartTimeout);
+        GstMessage *message =
+            gst_bus_timed_pop_filtered(bus, GstClockTime(wait.count()),
+                                       GstMessageType(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR));
+        if (!message)
+            error = QStringLiteral("the sound server does not answer");
+        else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR)
+            error = ErrorText(message);
+        if (message)
+            gst_message_unref(message);
+    }
+    if (error.isEmpty())
+        gst_bus_set_sync_handler(bus, onOutputBus, this, nullptr);
+    else
+        gst_bus_set_flushing(bus, TRUE);
+    gst_object_unref(bus);
+    if (!error.isEmpty()) {
+        stop();
+        return false;
+    }
+    return true;
+}
+
+bool Output::Private::start()
+{
+    QString firstError;
+    for (const char *factory : {"pulsesink", "alsasink"}) {
+        QString error;
+        if (startWith(factory, error))
+            return true;
+        if (firstError.isEmpty())
+            firstError = error;
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    lastError = firstError;
+    return false;
+}
+
+void Output::Private::stop()
+{
+    if (!pipeline)
+        return;
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    GstBus *bus = gst_element_get_bus(pipeline);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    gst_object_unref(pipeline);
+    pipeline = nullptr;
+    sink = nullptr;
+}
+
+void Output::Private::run()
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!quit) {
+        if (!running) {
+            if (!requested) {
+                changed.wait(lock, [&] { return quit || requested; });
+                continue;
+            }
+            lock.unlock();
+            const bool ok = start();
+            lock.lock();
+            ++attempts;
+            if (ok) {
+                running = true;
+                broken = false;
+                requested = false;
+                failingSince = Clock::time_point{};
+                lastError.clear();
+            } else {
+                const auto now = Clock::now();
+                if (failingSince == Clock::time_point{})
+                    failingSince = now;
+                changed.notify_all();
+                lock.unlock();
+                const bool wanted = hooks.wanted();
+                if (wanted && now - failingSince > LostAfter) {
+                    hooks.lost(lastError);
+                    failingSince = Clock::time_point{};
+                }
+                lock.lock();
+                requested = wanted;
+                changed.wait_for(lock, RetryInterval, [&] { return quit; });
+            }
+            changed.notify_all();
+            continue;
+        }
+        changed.wait_for(lock, ServiceInterval, [&] { return quit || broken; });
+        const bool idle = idleFrames > LingerFrames && !requested;
+        if (quit || broken || idle) {
+            const bool reconnect = broken;
+            running = false;
+            broken = false;
+            lock.unlock();
+            stop();
+            const bool wanted = reconnect && hooks.wanted();
+            lock.lock();
+            requested = requested || wanted;
+        }
+    }
+    lock.unlock();
+    stop();
+}
+
+Output::Output(Hooks hooks) : d(new Private)
+{
+    InitGStreamer();
+    d->hooks = std::move(hooks);
+    d->thread = std::thread([this] { d->run(); });
+}
+
+Output::~Output()
+{
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->quit = true;
+        d->changed.notify_all();
+    }
+    d->thread.join();
+}
+
+void Output::request()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->idleFrames = 0;
+    if (!d->running || d->broken) {
+        d->requested = true;
+        d->changed.notify_all();
+    }
+}
+
+QString Output::waitRunning(std::chrono::milliseconds timeout)
+{
+    std::unique_lock<std::mutex> lock(d->mutex);
+    d->idleFrames = 0;
+    if (d->running && !d->broken)
+        return QString();
+    d->requested = true;
+    d->changed.notify_all();
+    const quint64 attempts = d->attempts;
+    const bool done =
+        d->changed.wait_for(lock, timeout, [&] { return d->running || d->attempts > attempts; });
+    if (d->running)
+        return QString();
+    if (!done)
+        return QStringLiteral("the sound server does not answer");
+    return d->lastError.isEmpty() ? QStringLiteral("no sound output can be opened") : d->lastError;
+}
+
+int Output::latencyMs() const
+{
+    // Read without the output thread's cooperation: only a rough figure for tests.
+    std::lock_guard<std::mutex> lock(d->mutex);
+    if (!d->running || !d->sink)
+        return -1;
+    GstQuery *query = gst_query_new_latency();
+    int ms = -1;
+    if (gst_element_query(d->sink, query)) {
+        gboolean live = FALSE;
+        GstClockTime min = 0, max = 0;
+        gst_query_parse_latency(query, &live, &min, &max);
+        ms = int(min / GST_MSECOND);
+    }
+    gst_query_unref(query);
+    return ms;
+}
+
+} // namespace SoundEngine

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+// The engine's one output stream on the desktop's sound server (PulseAudio or
+// PipeWire through pulsesink, else ALSA), fed by the mixer block by block. It runs
+// only while something plays, and reconnects when the server goes away.
+namespace SoundEngine {
+
+class Output
+{
+public:
+    struct Hooks
+    {
+        // Fills frames interleaved frames; answers whether any player was audible.
+        std::function<bool(float *out, size_t frames)> mix;
+        // Whether some player still wants to sound (keeps reconnecting while true).
+        std::function<bool()> wanted;
+        // The output stayed unreachable for long while wanted.
+        std::function<void(const QString &reason)> lost;
+    };
+
+    explicit Output(Hooks hooks);
+    ~Output();
+    Output(const Output &) = delete;
+    Output &operator=(const Output &) = delete;
+
+    // Makes sure the stream runs, without waiting.
+    void request();
+    // Requests the stream and waits until it runs. Returns an empty text, or why
+    // there is no sound output.
+    QString waitRunning(std::chrono::milliseconds timeout);
+    // Latency of the stream as the sink reports it, in milliseconds (-1 when not running).
+    int latencyMs() const;
+
+    // Frames mixed for this block and the block's length (10 ms).
+    static constexpr size_t BlockFrames = 441;
+
+    struct Private;
+
+private:
+    std::unique_ptr<Private> d;
+};
+
+} // namespace SoundEngine

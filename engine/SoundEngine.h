@@ -1,0 +1,120 @@
+#pragma once
+
+#include "engine/AudioDecoder.h"
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// The mixer behind every TMediaPlayer: each player is a voice; the mixer adds the
+// playing voices, each at its own gain, block by block into the one output stream,
+// and hands a voice's end over to its successor on the very next sample.
+namespace SoundEngine {
+
+class Output;
+
+enum class VoiceState
+{
+    Closed,
+    Stopped,
+    Playing,
+    Paused
+};
+enum class ReportReason
+{
+    Successful,
+    Superseded,
+    Aborted,
+    Failure
+};
+
+// A report for the player that owns a voice.
+struct Report
+{
+    quint64 session = 0;
+    ReportReason reason = ReportReason::Successful;
+    // The successor this end started, as the player that owns it, and that play's token.
+    const void *startedNext = nullptr;
+    quint64 startedToken = 0;
+};
+
+// The engine's side of one player. Every field is guarded by Engine::mutex().
+class Voice
+{
+public:
+    VoiceState state = VoiceState::Closed;
+    std::shared_ptr<Decoder> decoder;
+    quint32 deviceId = 0;
+    // Changes with every open and close; reports of an earlier session are dropped.
+    quint64 session = 0;
+    // Changes with every start of playback.
+    quint64 playToken = 0;
+    bool reportPending = false;
+    bool atEnd = false;
+    bool rewinding = false;
+    bool autoRewind = true;
+    float gain = 1.0f;
+    float gainNow = 1.0f;
+    // Mixed since its last start: only then does a change of gain glide.
+    bool sounding = false;
+    qint64 position = 0;
+    std::weak_ptr<Voice> successor;
+    // Identity of the owning player, and how a report reaches it (empty once it is gone).
+    const void *owner = nullptr;
+    std::function<void(const Report &)> post;
+    quint64 mixedBlock = 0;
+};
+
+class Engine
+{
+public:
+    static Engine &instance();
+    ~Engine();
+
+    std::mutex &mutex() { return m_mutex; }
+
+    // Voices live as long as their players.
+    std::shared_ptr<Voice> addVoice();
+    void removeVoice(const std::shared_ptr<Voice> &voice);
+
+    // Locked by the caller: the voice open under a device identifier, or null.
+    Voice *findDevice(quint32 deviceId) const;
+    quint32 newDeviceId();
+
+    // Locked by the caller: starts a stopped, paused or ended voice.
+    void startVoice(Voice &voice);
+
+    // Makes sure the output stream runs, without waiting.
+    void requestOutput();
+    // Waits until the output runs; empty text, or why there is no sound output.
+    QString waitOutput(std::chrono::milliseconds timeout);
+    int outputLatencyMs() const;
+
+private:
+    Engine();
+    bool mix(float *out, size_t frames);
+    void mixVoice(Voice &voice, size_t offset, float *out, size_t frames);
+    void endVoice(Voice &voice, size_t at);
+    void failVoice(Voice &voice);
+    bool anyPlaying();
+    void outputLost(const QString &reason);
+
+    mutable std::mutex m_mutex;
+    std::vector<std::shared_ptr<Voice>> m_voices;
+    quint32 m_lastDeviceId = 0;
+    quint64 m_block = 0;
+    struct Work
+    {
+        Voice *voice;
+        size_t offset;
+    };
+    std::vector<Work> m_work;
+    std::vector<float> m_scratch;
+    std::unique_ptr<Output> m_output;
+};
+
+} // namespace SoundEngine

@@ -1,0 +1,225 @@
+#include "TestPulse.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <csignal>
+#include <sys/types.h>
+
+namespace {
+
+constexpr int ServerStartMs = 15000;
+constexpr int StreamWaitMs = 10000;
+
+QString readTail(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray all = file.readAll();
+    return QString::fromLocal8Bit(all.right(2000));
+}
+
+} // namespace
+
+TestPulse::TestPulse(int rate) : m_rate(rate) {}
+
+TestPulse::~TestPulse()
+{
+    stop();
+}
+
+QString TestPulse::server() const
+{
+    return QStringLiteral("unix:") + m_dir.path() + QStringLiteral("/native");
+}
+
+QProcessEnvironment TestPulse::clientEnvironment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PULSE_SERVER"), server());
+    env.insert(QStringLiteral("HOME"), m_dir.path() + QStringLiteral("/home"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path() + QStringLiteral("/run"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path() + QStringLiteral("/home/.config"));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    return env;
+}
+
+bool TestPulse::start(bool keepAlive, int keepAliveMs)
+{
+    stop();
+    m_error.clear();
+    if (!m_dir.isValid()) {
+        m_error = QStringLiteral("no temporary folder");
+        return false;
+    }
+    const QString root = m_dir.path();
+    QDir().mkpath(root + QStringLiteral("/home/.config"));
+    QDir().mkpath(root + QStringLiteral("/run"));
+    QFile::setPermissions(root + QStringLiteral("/run"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    m_server = std::make_unique<QProcess>();
+    m_server->setProcessEnvironment(clientEnvironment());
+    m_server->setStandardInputFile(QProcess::nullDevice());
+    m_server->setProcessChannelMode(QProcess::MergedChannels);
+    m_server->setStandardOutputFile(root + QStringLiteral("/pa.out"));
+    m_server->start(
+        QStringLiteral("pulseaudio"),
+        {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+         QStringLiteral("-n"), QStringLiteral("--disallow-exit"),
+         QStringLiteral("--use-pid-file=no"), QStringLiteral("--realtime=no"),
+         QStringLiteral("--high-priority=no"),
+         QStringLiteral("--load=module-null-sink sink_name=testsink rate=%1").arg(m_rate),
+         QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=%1/native")
+             .arg(root),
+         QStringLiteral("--log-target=file:%1/pa.log").arg(root)});
+    if (!m_server->waitForStarted(ServerStartMs) || !waitForServer()) {
+        m_error = QStringLiteral("PulseAudio did not start: ") + readTail(root + "/pa.log") +
+                  readTail(root + "/pa.out");
+        stop();
+        return false;
+    }
+    pactl({QStringLiteral("set-default-sink"), QStringLiteral("testsink")});
+
+    // This process (the program under test) plays through this server, and ALSA's
+    // default device and mixer lead to it too.
+    const QString asoundConf = root + QStringLiteral("/asound.conf");
+    QFile conf(asoundConf);
+    if (conf.open(QIODevice::WriteOnly))
+        conf.write("pcm.!default { type pulse }\nctl.!default { type pulse }\n");
+    conf.close();
+    qputenv("PULSE_SERVER", server().toUtf8());
+    qputenv("ALSA_CONFIG_PATH", asoundConf.toUtf8());
+
+    if (keepAlive && !startKeepAlive(keepAliveMs)) {
+        m_error = QStringLiteral("the keep-alive stream did not start");
+        stop();
+        return false;
+    }
+    return true;
+}
+
+bool TestPulse::waitForServer()
+{
+    const QDeadlineTimer deadline(ServerStartMs);
+    while (!deadline.hasExpired()) {
+        if (m_server->state() != QProcess::Running)
+            return false;
+        bool ok = false;
+        pactl({QStringLiteral("info")}, &ok);
+        if (ok)
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+bool TestPulse::startKeepAlive(int latencyMs)
+{
+    m_keepAlive = std::make_unique<QProcess>();
+    m_keepAlive->setProcessEnvironment(clientEnvironment());
+    m_keepAlive->setStandardOutputFile(QProcess::nullDevice());
+    m_keepAlive->setStandardErrorFile(QProcess::nullDevice());
+    m_keepAlive->start(
+        QStringLiteral("pacat"),
+        {QStringLiteral("--playback"), QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+         QStringLiteral("--rate=%1").arg(m_rate), QStringLiteral("--channels=2"),
+         QStringLiteral("--latency-msec=%1").arg(latencyMs), QStringLiteral("/dev/zero")});
+    if (!m_keepAlive->waitForStarted(StreamWaitMs) || !waitForStream("sink-inputs", 1))
+        return false;
+    // The null sink keeps rendering at its idle block until that block ends.
+    QThread::msleep(2100);
+    return true;
+}
+
+bool TestPulse::waitForStream(const QString &kind, int count)
+{
+    const QDeadlineTimer deadline(StreamWaitMs);
+    while (!deadline.hasExpired()) {
+        const QString list = pactl({QStringLiteral("list"), QStringLiteral("short"), kind});
+        if (list.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() >= count)
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+void TestPulse::stopProcess(std::unique_ptr<QProcess> &process, int signal)
+{
+    if (!process)
+        return;
+    if (process->state() != QProcess::NotRunning) {
+        ::kill(pid_t(process->processId()), signal);
+        if (!process->waitForFinished(10000)) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+    process.reset();
+}
+
+void TestPulse::stop()
+{
+    stopProcess(m_recorder, SIGINT);
+    stopProcess(m_keepAlive, SIGTERM);
+    stopProcess(m_server, SIGTERM);
+}
+
+bool TestPulse::isRunning() const
+{
+    return m_server && m_server->state() == QProcess::Running;
+}
+
+QString TestPulse::pactl(const QStringList &args, bool *ok) const
+{
+    QProcess process;
+    process.setProcessEnvironment(clientEnvironment());
+    process.start(QStringLiteral("pactl"), args);
+    const bool done = process.waitForFinished(10000);
+    if (!done)
+        process.kill();
+    if (ok)
+        *ok = done && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+int TestPulse::sinkVolumePercent() const
+{
+    bool ok = false;
+    const QString out = pactl({QStringLiteral("get-sink-volume"), QStringLiteral("testsink")}, &ok);
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("(\\d+)%")).match(out);
+    return ok && match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+bool TestPulse::startRecording(const QString &wavPath)
+{
+    stopProcess(m_recorder, SIGINT);
+    const int before =
+        pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+            .size();
+    m_recorder = std::make_unique<QProcess>();
+    m_recorder->setProcessEnvironment(clientEnvironment());
+    m_recorder->setStandardOutputFile(QProcess::nullDevice());
+    m_recorder->setStandardErrorFile(m_dir.path() + QStringLiteral("/parecord.err"));
+    m_recorder->start(QStringLiteral("parecord"),
+                      {QStringLiteral("--device=testsink.monitor"),
+                       QStringLiteral("--file-format=wav"), QStringLiteral("--format=s16le"),
+                       QStringLiteral("--rate=%1").arg(m_rate), QStringLiteral("--channels=2"),
+                       QStringLiteral("--latency-msec=20"), wavPath});
+    return m_recorder->waitForStarted(StreamWaitMs) &&
+           waitForStream(QStringLiteral("source-outputs"), before + 1);
+}
+
+bool TestPulse::stopRecording()
+{
+    if (!m_recorder)
+        return false;
+    const bool running = m_recorder->state() == QProcess::Running;
+    stopProcess(m_recorder, SIGINT);
+    return running;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A private PulseAudio server with one null sink ("testsink"), isolated under a
+// temporary folder, so that sound tests hear what the program plays without a sound
+// card and without touching the user's server. start() points this process at it
+// (PULSE_SERVER) and routes ALSA's default device to it (ALSA_CONFIG_PATH). Every
+// process it starts is stopped again by its pid.
+class TestPulse
+{
+public:
+    explicit TestPulse(int rate = 44100);
+    ~TestPulse();
+    TestPulse(const TestPulse &) = delete;
+    TestPulse &operator=(const TestPulse &) = delete;
+
+    // Starts the server and, when keepAlive, a low-latency silent stream that keeps the
+    // null sink from running at its idle latency of seconds. keepAliveMs is that
+    // stream's latency, which sets the sink's block size. False with errorText() set.
+    bool start(bool keepAlive = true, int keepAliveMs = 20);
+    // Stops the server (and the streams); the folder stays for a restart.
+    void stop();
+    bool isRunning() const;
+
+    QString server() const; // "unix:<socket>"
+    QString folder() const { return m_dir.path(); }
+    QString errorText() const { return m_error; }
+
+    // Runs pactl against this server; its standard output, ok false on failure.
+    QString pactl(const QStringList &args, bool *ok = nullptr) const;
+    // The sink's volume in percent (of the first channel), -1 on failure.
+    int sinkVolumePercent() const;
+
+    // Records the sink's monitor into a 16-bit stereo WAV file; stopRecording ends the
+    // file properly. startRecording returns once the recording stream exists.
+    bool startRecording(const QString &wavPath);
+    bool stopRecording();
+
+private:
+    QProcessEnvironment clientEnvironment() const;
+    bool waitForServer();
+    bool startKeepAlive(int latencyMs);
+    bool waitForStream(const QString &kind, int count);
+    static void stopProcess(std::unique_ptr<QProcess> &process, int signal);
+
+    int m_rate;
+    QTemporaryDir m_dir;
+    QString m_error;
+    std::unique_ptr<QProcess> m_server;
+    std::unique_ptr<QProcess> m_keepAlive;
+    std::unique_ptr<QProcess> m_recorder;
+};
