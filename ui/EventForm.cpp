@@ -14,6 +14,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QTime>
 
@@ -39,6 +40,47 @@ const QStringList OpenDialogFilters = {
     QStringLiteral("Video for windows (*.avi *.wmv)"),
     QStringLiteral("Windows Media (*.asf *.wma *.wmv *.wmd)"),
 };
+
+// "Open file...": an open folder with a downward arrow, and its greyed copy, on
+// the fuchsia background of the program's glyph bitmaps.
+const char *const OpenFileGlyph[] = {"32 16 8 1",
+                                     ". c #FF00FF",
+                                     "k c #806000",
+                                     "w c #FFFFC0",
+                                     "y c #FFD820",
+                                     "b c #0040E0",
+                                     "d c #808080",
+                                     "W c #F0F0F0",
+                                     "g c #C8C8C8",
+                                     "................................",
+                                     "...........bb..............dd...",
+                                     "...........bb..............dd...",
+                                     "...........bb..............dd...",
+                                     ".........bbbbbb..........dddddd.",
+                                     "..kkk.....bbbb....ddd.....dddd..",
+                                     ".kwwwk.....bb....dWWWd.....dd...",
+                                     ".kwyyykkkkk......dWgggddddd.....",
+                                     ".kwyyyyyyyyk.....dWggggggggd....",
+                                     ".kwykkkkkkkkkkk..dWgddddddddddd.",
+                                     ".kwkyyyyyyyyyyk..dWdggggggggggd.",
+                                     ".kkyyyyyyyyyyk...ddggggggggggd..",
+                                     ".kkyyyyyyyyyyk...ddggggggggggd..",
+                                     ".kyyyyyyyyyyk....dggggggggggd...",
+                                     ".kkkkkkkkkkkk....dddddddddddd...",
+                                     "................................"
+
+};
+
+void SetOpenFileGlyph(QToolButton *Button)
+{
+    const QPixmap Glyph(OpenFileGlyph);
+    const int Half = Glyph.width() / 2;
+    QIcon Icon;
+    Icon.addPixmap(MaskedPixmap(Glyph.copy(0, 0, Half, Glyph.height())), QIcon::Normal);
+    Icon.addPixmap(MaskedPixmap(Glyph.copy(Half, 0, Half, Glyph.height())), QIcon::Disabled);
+    Button->setIcon(Icon);
+    Button->setIconSize(QSize(Half, Glyph.height()));
+}
 
 // Positions of the dialog's message texts in lstMsg.
 enum TEventFormMsg
@@ -159,6 +201,7 @@ void TEventItemForm::LoadGlyphs()
     SetButtonGlyph(QStringLiteral("BTN_VOLUME_TEST"), ui->sbVolumeSet);
     SetButtonGlyph(QStringLiteral("BTN_VOLUME_TEST"), ui->sbVolumeWaveSet);
     SetButtonGlyph(QStringLiteral("BTN_VOLUME_TEST"), ui->sbVolumesynthSet);
+    SetOpenFileGlyph(ui->sbMediaFile);
     SetImageGlyph(QStringLiteral("BTN_ICN_CLOCK"), ui->imClock);
     SetImageGlyph(QStringLiteral("BTN_ICN_MEDIA"), ui->imMedia);
     SetImageGlyph(QStringLiteral("BTN_ICN_VOLUME"), ui->imVolume);
@@ -331,7 +374,8 @@ void TEventItemForm::sbOKClick()
             return;
         }
         if (!IsExistingFile(Name)) {
-            WarnAndFocusFile(ui->lstMsg->item(msgFileMissing)->text().arg(Name));
+            WarnAndFocusFile(
+                ui->lstMsg->item(msgFileMissing)->text().replace(QLatin1String("%s"), Name));
             return;
         }
     }
@@ -418,10 +462,21 @@ void TEventItemForm::keyPressEvent(QKeyEvent *Event)
 
 bool TEventItemForm::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Event->type() == QEvent::KeyPress && Watched->isWidgetType() &&
-        static_cast<QWidget *>(Watched)->window() == this &&
-        DialogKeyPress(this, static_cast<QKeyEvent *>(Event)))
+    if (Event->type() != QEvent::KeyPress || !Watched->isWidgetType() ||
+        static_cast<QWidget *>(Watched)->window() != this)
+        return QDialog::eventFilter(Watched, Event);
+    const auto *Key = static_cast<QKeyEvent *>(Event);
+    if (DialogKeyPress(this, Key))
         return true;
+    // Tab leaves the time picker like any other control instead of stepping from
+    // hours to minutes (the arrow keys do that), so Tab and Enter take the same way.
+    auto *Target = static_cast<QWidget *>(Watched);
+    const bool Tab = Key->key() == Qt::Key_Tab || Key->key() == Qt::Key_Backtab;
+    if (Tab && !(Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+        (Target == ui->edTime || ui->edTime->isAncestorOf(Target))) {
+        focusNextPrevChild(Key->key() == Qt::Key_Tab && !(Key->modifiers() & Qt::ShiftModifier));
+        return true;
+    }
     return QDialog::eventFilter(Watched, Event);
 }
 
