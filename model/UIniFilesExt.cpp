@@ -254,14 +254,10 @@ TIniFileExt::TSection &TIniFileExt::SectionForWrite(const QString &Section)
     const auto Found = FSectionIndex.constFind(Folded(Section));
     if (Found != FSectionIndex.cend())
         return FSections[Found->front()];
-    // A new section goes to the end, one blank line after what is there.
-    TSection &Last = FSections.back();
-    const bool Empty = FSections.size() == 1 && Last.Lines.empty();
-    if (!Empty && Last.TrailingBlanks == 0)
-        Last.TrailingBlanks = 1;
     TSection Added;
     Added.Name = Section;
     Added.Header = u'[' + Section + u']';
+    Added.New = true;
     FSections.push_back(std::move(Added));
     FSectionIndex[Folded(Section)].push_back(FSections.size() - 1);
     return FSections.back();
@@ -305,6 +301,9 @@ QByteArray TIniFileExt::SaveToData() const
 {
     QString Text;
     for (const TSection &Section : FSections) {
+        // A section this program adds is set off from what comes before by a blank line.
+        if (Section.New && !Text.isEmpty() && !Text.endsWith(QLatin1String("\n\n")))
+            Text += u'\n';
         if (!Section.Header.isNull())
             Text += Section.Header + u'\n';
         for (const TLine &Line : Section.Lines)

@@ -68,6 +68,7 @@ private:
         std::vector<TLine> Lines;       // keys, comments and other lines
         qsizetype TrailingBlanks = 0;   // blank lines after the last other line
         QHash<QString, qsizetype> Keys; // case-folded key name -> first line with it
+        bool New = false;               // added by this program, not read from the file
     };
 
     TLine *FindKey(const QString &Section, const QString &Ident);
