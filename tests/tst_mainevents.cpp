@@ -191,6 +191,10 @@ private Q_SLOTS:
         QCOMPARE(form->lbStatus->size(), QSize(83, 13));
         QVERIFY(form->lbStatus->font().bold());
         QCOMPARE(form->lstMsg, QStringList{"Delete selected event ?"});
+        QCOMPARE(form->imEventIconsE.Count(), 20);
+        QCOMPARE(form->imEventIconsD.Count(), 20);
+        for (QToolButton *button : form->findChildren<QToolButton *>())
+            QVERIFY2(!button->icon().isNull(), qPrintable(button->objectName()));
     }
 
     void theSwitchesStayAtTheRightAsTheWindowWidens()

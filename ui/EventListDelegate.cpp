@@ -154,9 +154,9 @@ void DrawCellImage(QPainter *Canvas, const QRect &Rect, const TImageList &ImageL
 void TMainEventsForm::lstEventListMeasureItem(QWidget *Control, qint32 /*Index*/,
                                               qint32 &Height) const
 {
-    // Characters that reach above and below ordinary letters.
-    const QString sample = QStringLiteral("\u00C4y\u00E7\u00C1");
-    const int textHeight = Control->fontMetrics().size(Qt::TextSingleLine, sample).height();
+    // The height of a line of text, which holds characters reaching above and
+    // below ordinary letters ("ÄyçÁ").
+    const int textHeight = Control->fontMetrics().height();
     Height = qMax(textHeight + 4, kMinRowHeight);
 }
 
