@@ -96,7 +96,9 @@ void OpenUrl(const QString &Url, bool AddScheme)
     if (Url.isEmpty())
         return;
     QString address = Url;
-    if (AddScheme && !address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
+    // A secure address already has its scheme; "http://https://..." would open nothing.
+    if (AddScheme && !address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
+        !address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
         address.prepend(QLatin1String("http://"));
     shellOpen(QUrl(address, QUrl::TolerantMode));
 }

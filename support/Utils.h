@@ -30,7 +30,8 @@ QString MakeUniqueFileName(const QString &Folder, const QString &Prefix, const Q
 // are ignored.
 void OpenDocument(const QString &Path);
 void OpenMailTo(const QString &Address);
-// With AddScheme, "http://" goes in front unless Url starts with it (any case).
+// With AddScheme, "http://" goes in front unless Url starts with "http://" or
+// "https://" (any case).
 void OpenUrl(const QString &Url, bool AddScheme);
 
 // Replaces the desktop opener, e.g. in tests (records the URL instead of
