@@ -3,6 +3,7 @@
 #include "app/UtilTray.h"
 #include "engine/MedPlay.h"
 #include "model/Config.h"
+#include "support/ErrorReport.h"
 #include "support/Utils.h"
 #include "ui/MainEvents.h"
 
@@ -149,8 +150,12 @@ void TSorvMainForm::FormDestroy()
         try {
             AppConfig->Save();
         } catch (const std::exception &error) {
-            // Never hold up the end of the session with a message box.
-            qWarning("%s", error.what());
+            // The user who chose Exit learns that the save failed; the end of a
+            // desktop session is never held up by a message box.
+            if (SessionEnding)
+                qWarning("%s", error.what());
+            else
+                ReportException(error);
         }
         delete AppConfig;
         AppConfig = nullptr;

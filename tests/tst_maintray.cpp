@@ -140,6 +140,34 @@ private Q_SLOTS:
         QVERIFY(errors.messages().isEmpty());
     }
 
+    void failedSaveAtExitIsReported_data()
+    {
+        QTest::addColumn<bool>("bySession");
+        QTest::newRow("tray Exit: reported") << false;
+        QTest::newRow("session end: never waits") << true;
+    }
+
+    void failedSaveAtExitIsReported()
+    {
+        QFETCH(bool, bySession);
+        TestEnv env;
+        ErrorReportRecorder errors;
+        auto form = std::make_unique<TSorvMainForm>();
+        // A folder where the settings file should be: the save cannot replace it.
+        QDir().mkpath(form->SettingsPath + "/blocked");
+        if (bySession)
+            form->EndSession();
+        else
+            form->RequestExit();
+        const QString path = form->SettingsPath;
+        form.reset();
+        if (bySession) {
+            QVERIFY(errors.messages().isEmpty());
+        } else {
+            QCOMPARE(errors.messages(), QStringList("Unable to write to " + path));
+        }
+    }
+
     void secondInstanceShowsBalloon()
     {
         TestEnv env;
