@@ -1,3 +1,5 @@
+#include "EventFormDriver.h"
+
 #include "model/Config.h"
 #include "support/MsgBoxRecorder.h"
 #include "support/TestEnv.h"
@@ -25,29 +27,12 @@
 
 #include <functional>
 
+using namespace EventFormDriver;
+
 namespace {
 
 const QString Caption = QStringLiteral("Event properties");
 const QString NoFile = QStringLiteral("File does not exist !");
-
-template <typename T> T *Control(QWidget &Form, const char *Name)
-{
-    T *Found = Form.findChild<T *>(QLatin1String(Name));
-    if (!Found)
-        qFatal("no control %s", Name);
-    return Found;
-}
-
-QWidget *W(QWidget &Form, const char *Name)
-{
-    return Control<QWidget>(Form, Name);
-}
-
-void Click(QWidget &Form, const char *Name)
-{
-    QWidget *Target = W(Form, Name);
-    QTest::mouseClick(Target, Qt::LeftButton, {}, QPoint(6, Target->height() / 2));
-}
 
 // Everything about an event that the list keeps, run-time marks included.
 QString Describe(const TEventItem *E)
@@ -128,15 +113,6 @@ QString EnabledGroups(QWidget &Form)
     return Enabled.join(u' ');
 }
 
-QString FocusName()
-{
-    QWidget *Focus = QApplication::focusWidget();
-    // The time picker's text field stands for the picker itself.
-    while (Focus && Focus->objectName().isEmpty())
-        Focus = Focus->parentWidget();
-    return Focus ? Focus->objectName() : QString();
-}
-
 QPoint ThumbCenter(QScrollBar *Bar)
 {
     QStyleOptionSlider Option;
@@ -201,9 +177,6 @@ private Q_SLOTS:
     void setVolumeWithoutMixerIsSilent();
 
 private:
-    // Runs EditEvent(Index) on a fresh dialog; Steps act on the open dialog like a
-    // user. A dialog still open after Steps (a failed check) is cancelled.
-    bool Edit(qint32 Index, const std::function<void(TEventItemForm &)> &Steps);
     QString MakeFile(const QString &Name);
 
     TestEnv *FEnv = nullptr;
@@ -243,19 +216,6 @@ void TstEventForm::cleanupTestCase()
     AppConfig = nullptr;
     delete FFiles;
     delete FEnv;
-}
-
-bool TstEventForm::Edit(qint32 Index, const std::function<void(TEventItemForm &)> &Steps)
-{
-    TEventItemForm Form;
-    QTimer::singleShot(0, &Form, [&] {
-        if (!QTest::qWaitForWindowActive(&Form))
-            qWarning("the dialog did not become active");
-        Steps(Form);
-        if (Form.isVisible())
-            Form.reject();
-    });
-    return Form.EditEvent(Index);
 }
 
 QString TstEventForm::MakeFile(const QString &Name)
