@@ -8,6 +8,8 @@
 
 class QAbstractButton;
 class QCheckBox;
+class QFrame;
+class QPlainTextEdit;
 class QLabel;
 class QListWidget;
 class QPainter;
@@ -79,6 +81,11 @@ public:
     void LoadInfoTexts();
     void ShowAbout();
     void LoadOptions();
+    void sbPayPalClick(QAbstractButton *Sender);
+    void lbEmailClick(QObject *Sender);
+    void lblUrlHomepageClick(QObject *Sender);
+    void cbStartWinClick();
+    void cbStartMinClick();
 
     QWidget *pnEvents = nullptr;
     QTabWidget *pcTop = nullptr;
@@ -101,6 +108,22 @@ public:
     QWidget *tsDonate = nullptr;
     QWidget *tsEula = nullptr;
     QWidget *tsConfig = nullptr;
+    QFrame *bvAbout = nullptr;
+    QLabel *ImgAppIcon = nullptr;
+    QLabel *lblAppName_NT = nullptr;
+    QLabel *lblVersion_NT = nullptr;
+    QLabel *lblSupport = nullptr;
+    QLabel *lbEmailSupport = nullptr;
+    QLabel *lblHomepage = nullptr;
+    QLabel *lblUrlHomepage = nullptr;
+    QPlainTextEdit *mmDonate_NT = nullptr;
+    QFrame *pnPayPal = nullptr;
+    QLabel *imPayPal = nullptr;
+    QToolButton *sbPayPalEUR = nullptr;
+    QToolButton *sbPayPalUSD = nullptr;
+    QPlainTextEdit *mmEULA_NT = nullptr;
+    QCheckBox *cbStartWin = nullptr;
+    QCheckBox *cbStartMin = nullptr;
     TImageList imEventIconsE;
     TImageList imEventIconsD;
     QTimer *MyTimer = nullptr;
@@ -129,6 +152,7 @@ private:
     void CreateButtonColumn(QWidget *Column);
     void CreateBottomStrip(QWidget *Strip);
     void CreateInfoPages();
+    void CreateInfoPageControls();
     void ConnectHandlers();
     void LoadGlyphs();
     void RunTickPass();

@@ -218,4 +218,5 @@ void TMainEventsForm::CreateInfoPages()
     tsDonate = NewPage(pcBottom, "tsDonate", QStringLiteral("Donate"));
     tsEula = NewPage(pcBottom, "tsEula", QStringLiteral("EULA"));
     tsConfig = NewPage(pcBottom, "tsConfig", QStringLiteral("Options"));
+    CreateInfoPageControls();
 }

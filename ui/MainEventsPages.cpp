@@ -1,14 +1,330 @@
 // The information and options pages of the events window (About, Donate, EULA,
-// Options). The pages exist from CreateInfoPages; what they show is filled here.
+// Options): their controls, what they show and what their handlers do.
+#include "model/Config.h"
+#include "support/ProgramLinks.h"
+#include "support/Utils.h"
+#include "support/VersionInfo.h"
+#include "ui/LinkLabel.h"
 #include "ui/MainEvents.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFrame>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QStringDecoder>
+#include <QTabWidget>
+#include <QToolButton>
 
-void TMainEventsForm::LoadInfoTexts() {}
+namespace {
+
+constexpr char kProgramName[] = "Sorv";
+// Name of the start-at-log-on entry.
+constexpr char kAutoRunName[] = "Sorv";
+constexpr int kPayPalPanelWidth = 89;
+
+// An auto-sized label whose left edge is at Place.
+QLabel *NewLabel(QLabel *Label, const char *Name, const QString &Text, QPoint Place)
+{
+    Label->setObjectName(QLatin1String(Name));
+    Label->setTextFormat(Qt::PlainText); // "&" and "<" shown as they are
+    Label->setText(Text);
+    Label->adjustSize();
+    Label->move(Place);
+    return Label;
+}
+
+// An auto-sized label whose right edge is at Right.
+QLabel *NewRightAlignedLabel(QWidget *Parent, const char *Name, const QString &Text, int Right,
+                             int Top)
+{
+    QLabel *label = NewLabel(new QLabel(Parent), Name, Text, QPoint());
+    label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    label->move(Right - label->width(), Top);
+    return label;
+}
+
+QFont SansSerifFont(bool Bold)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    font.setBold(Bold);
+    return font;
+}
+
+// A read-only text that the user can scroll and select but never tabs into.
+QPlainTextEdit *NewInfoMemo(QWidget *Parent, const char *Name, const QString &Hint)
+{
+    auto *memo = new QPlainTextEdit(Parent);
+    memo->setObjectName(QLatin1String(Name));
+    memo->setReadOnly(true);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setFocusPolicy(Qt::ClickFocus);
+    memo->setToolTip(Hint);
+    return memo;
+}
+
+QHBoxLayout *NewFillLayout(QWidget *Page)
+{
+    auto *layout = new QHBoxLayout(Page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+QToolButton *NewFlatButton(QWidget *Parent, const char *Name, const QString &Caption,
+                           const QString &Hint, QRect Place)
+{
+    auto *button = new QToolButton(Parent);
+    button->setObjectName(QLatin1String(Name));
+    button->setText(Caption);
+    button->setToolTip(Hint);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(Place);
+    return button;
+}
+
+QCheckBox *NewOptionBox(QWidget *Parent, const char *Name, const QString &Caption, QPoint Place)
+{
+    auto *box = new QCheckBox(Caption, Parent);
+    box->setObjectName(QLatin1String(Name));
+    box->move(Place);
+    box->resize(box->sizeHint().width(), 17);
+    return box;
+}
+
+// The donation service's badge: its name, "Secure Donations" and three card marks.
+QPixmap DonationBadge()
+{
+    QPixmap badge(80, 48);
+    badge.fill(Qt::transparent);
+    QPainter painter(&badge);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(0xB0, 0xB8, 0xC8));
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(0.5, 0.5, 79, 47), 5, 5);
+
+    QFont name(QStringLiteral("Verdana"));
+    name.setPixelSize(15);
+    name.setBold(true);
+    name.setItalic(true);
+    painter.setFont(name);
+    const QRect nameRect(0, 2, 80, 18);
+    const QString pay = QStringLiteral("Pay");
+    const QString pal = QStringLiteral("Pal");
+    const QFontMetrics metrics(name);
+    const int left = (80 - metrics.horizontalAdvance(pay + pal)) / 2;
+    painter.setPen(QColor(0x00, 0x30, 0x87));
+    painter.drawText(nameRect.adjusted(left, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, pay);
+    painter.setPen(QColor(0x00, 0x9C, 0xDE));
+    painter.drawText(nameRect.adjusted(left + metrics.horizontalAdvance(pay), 0, 0, 0),
+                     Qt::AlignLeft | Qt::AlignVCenter, pal);
+
+    QFont words(QStringLiteral("Verdana"));
+    words.setPixelSize(8);
+    painter.setFont(words);
+    painter.setPen(QColor(0x33, 0x33, 0x33));
+    painter.drawText(QRect(0, 20, 80, 11), Qt::AlignCenter, QStringLiteral("Secure Donations"));
+
+    const QColor cards[][2] = {{QColor(0x1A, 0x1F, 0x71), QColor(0xF7, 0xB6, 0x00)},
+                               {QColor(0xEB, 0x00, 0x1B), QColor(0xF7, 0x9E, 0x1B)},
+                               {QColor(0x2E, 0x77, 0xBB), QColor(0xFF, 0xFF, 0xFF)}};
+    for (int i = 0; i < 3; ++i) {
+        const QRectF card(13 + i * 19, 33, 16, 11);
+        painter.setPen(QColor(0x80, 0x80, 0x80));
+        painter.setBrush(cards[i][0]);
+        painter.drawRoundedRect(card, 1.5, 1.5);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(cards[i][1]);
+        painter.drawEllipse(card.center(), 3, 3);
+    }
+    return badge;
+}
+
+// A text stored in the program (8-bit Windows-1252 text, CR LF line ends) as
+// the lines of a memo; a missing text gives no lines.
+QString ResourceText(const QString &Name)
+{
+    QFile file(QStringLiteral(":/texts/") + Name);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decoder("windows-1252");
+    QString text = decoder.isValid() ? decoder.decode(bytes) : QString::fromLatin1(bytes);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // The last line's end starts no further line.
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
+}
+
+// The donation page of the service for one currency.
+QString DonationAddress(const QString &CurrencyCode)
+{
+    QString account = QLatin1String(ProgramLinks::DonationAccount);
+    account.replace(QLatin1Char('.'), QLatin1String("%2e"));
+    account.replace(QLatin1Char('@'), QLatin1String("%40"));
+    QString item = QLatin1String(kProgramName);
+    item.replace(QLatin1Char(' '), QLatin1String("%20"));
+    const QStringList query = {QStringLiteral("cmd=_xclick"),
+                               QStringLiteral("business=") + account,
+                               QStringLiteral("item_name=") + item,
+                               QStringLiteral("item_number=") + item,
+                               QStringLiteral("no_shipping=1"),
+                               QStringLiteral("cn=Comments"),
+                               QStringLiteral("tax=0"),
+                               QStringLiteral("currency_code=") + CurrencyCode,
+                               QStringLiteral("bn=PP%2dDonationsBF"),
+                               QStringLiteral("charset=UTF%2d8")};
+    return QStringLiteral("https://") + QLatin1String(ProgramLinks::DonationHost) +
+           QStringLiteral("/cgi-bin/webscr?") + query.join(QLatin1Char('&'));
+}
+
+} // namespace
+
+void TMainEventsForm::CreateInfoPageControls()
+{
+    // About
+    NewFillLayout(tsAbout);
+    bvAbout = new QFrame(tsAbout);
+    bvAbout->setObjectName(QStringLiteral("bvAbout"));
+    bvAbout->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    tsAbout->layout()->addWidget(bvAbout);
+    ImgAppIcon = NewLabel(new QLabel(tsAbout), "ImgAppIcon", QString(), QPoint(12, 10));
+    ImgAppIcon->resize(32, 32);
+    lblAppName_NT = NewLabel(new QLabel(tsAbout), "lblAppName_NT", QString(), QPoint(56, 9));
+    lblAppName_NT->setFont(SansSerifFont(true));
+    lblVersion_NT = NewLabel(new QLabel(tsAbout), "lblVersion_NT", QString(), QPoint(56, 28));
+    lblVersion_NT->setFont(SansSerifFont(false));
+    lblSupport = NewRightAlignedLabel(tsAbout, "lblSupport", QStringLiteral("Support :"), 62, 48);
+    auto *mail = new TLinkLabel(tsAbout);
+    lbEmailSupport = NewLabel(mail, "lbEmailSupport",
+                              QLatin1String(ProgramLinks::SupportMailAddress), QPoint(68, 48));
+    lblHomepage =
+        NewRightAlignedLabel(tsAbout, "lblHomepage", QStringLiteral("Homepage :"), 62, 64);
+    auto *homepage = new TLinkLabel(tsAbout);
+    lblUrlHomepage = NewLabel(homepage, "lblUrlHomepage",
+                              QLatin1String(ProgramLinks::HomepageAddress), QPoint(68, 64));
+    connect(mail, &TLinkLabel::clicked, this, [this, mail] { lbEmailClick(mail); });
+    connect(homepage, &TLinkLabel::clicked, this,
+            [this, homepage] { lblUrlHomepageClick(homepage); });
+
+    // Donate
+    mmDonate_NT =
+        NewInfoMemo(tsDonate, "mmDonate_NT", QStringLiteral("Please make a donation. Thank You !"));
+    pnPayPal = new QFrame(tsDonate);
+    pnPayPal->setObjectName(QStringLiteral("pnPayPal"));
+    pnPayPal->setFixedWidth(kPayPalPanelWidth);
+    pnPayPal->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    pnPayPal->setLineWidth(2);
+    QHBoxLayout *donate = NewFillLayout(tsDonate);
+    donate->addWidget(mmDonate_NT, 1);
+    donate->addWidget(pnPayPal);
+    imPayPal = new QLabel(pnPayPal);
+    imPayPal->setObjectName(QStringLiteral("imPayPal"));
+    imPayPal->setGeometry(2, 2, 80, 48);
+    imPayPal->setPixmap(DonationBadge());
+    sbPayPalEUR = NewFlatButton(pnPayPal, "sbPayPalEUR", QStringLiteral("EUR"),
+                                QStringLiteral("Donate Euros"), QRect(2, 53, 39, 22));
+    sbPayPalUSD = NewFlatButton(pnPayPal, "sbPayPalUSD", QStringLiteral("USD"),
+                                QStringLiteral("Donate US Dollars"), QRect(43, 53, 39, 22));
+    for (QToolButton *button : {sbPayPalEUR, sbPayPalUSD})
+        connect(button, &QToolButton::clicked, this, [this, button] { sbPayPalClick(button); });
+
+    // EULA
+    mmEULA_NT = NewInfoMemo(tsEula, "mmEULA_NT", QStringLiteral("End User License Agreement"));
+    NewFillLayout(tsEula)->addWidget(mmEULA_NT);
+
+    // Options
+    auto *scroller = new QScrollArea(tsConfig);
+    scroller->setObjectName(QStringLiteral("sbxConfig"));
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    NewFillLayout(tsConfig)->addWidget(scroller);
+    auto *options = new QWidget;
+    options->setObjectName(QStringLiteral("pnConfig"));
+    options->setFixedSize(431, 64);
+    cbStartWin =
+        NewOptionBox(options, "cbStartWin", QStringLiteral("Run at Windows Startup"), {5, 3});
+    cbStartMin = NewOptionBox(options, "cbStartMin", QStringLiteral("Start Minimized"), {5, 19});
+    scroller->setWidget(options);
+    // Code and user alike change the settings; only the user's change is saved at once.
+    connect(cbStartWin, &QCheckBox::toggled, this, &TMainEventsForm::cbStartWinClick);
+    connect(cbStartMin, &QCheckBox::toggled, this, &TMainEventsForm::cbStartMinClick);
+    for (QCheckBox *box : {cbStartWin, cbStartMin})
+        connect(box, &QCheckBox::clicked, this, &TMainEventsForm::SaveSettings);
+}
+
+void TMainEventsForm::LoadInfoTexts()
+{
+    mmDonate_NT->setPlainText(ResourceText(QStringLiteral("TXT_DONATIONS")));
+    mmEULA_NT->setPlainText(ResourceText(QStringLiteral("TXT_EULA")));
+}
 
 void TMainEventsForm::ShowAbout()
 {
-    setWindowTitle(QGuiApplication::applicationDisplayName());
+    const QString title = QGuiApplication::applicationDisplayName();
+    setWindowTitle(title);
+    ImgAppIcon->setPixmap(QIcon(QStringLiteral(":/sorv.png")).pixmap(32, 32));
+    ImgAppIcon->adjustSize();
+    const TVersionInfo info(QCoreApplication::applicationFilePath());
+    lblAppName_NT->setText(title);
+    lblAppName_NT->adjustSize();
+    lblVersion_NT->setText(VersionText(info));
+    lblVersion_NT->adjustSize();
 }
 
-void TMainEventsForm::LoadOptions() {}
+void TMainEventsForm::LoadOptions()
+{
+    // A stored "on" runs the box's handler as a click would; "off" runs nothing.
+    cbStartWin->setChecked(AppConfig->StartWin);
+    cbStartMin->setChecked(AppConfig->StartMin);
+}
+
+void TMainEventsForm::sbPayPalClick(QAbstractButton *Sender)
+{
+    if (Sender == sbPayPalEUR)
+        OpenUrl(DonationAddress(QStringLiteral("EUR")), false);
+    else if (Sender == sbPayPalUSD)
+        OpenUrl(DonationAddress(QStringLiteral("USD")), false);
+}
+
+void TMainEventsForm::lbEmailClick(QObject *Sender)
+{
+    if (Sender == lbEmailSupport)
+        OpenMailTo(lbEmailSupport->text());
+}
+
+void TMainEventsForm::lblUrlHomepageClick(QObject *Sender)
+{
+    if (Sender == lblUrlHomepage)
+        OpenUrl(lblUrlHomepage->text(), true);
+}
+
+void TMainEventsForm::cbStartWinClick()
+{
+    if (!AppConfig)
+        return;
+    AppConfig->StartWin = cbStartWin->isChecked();
+    const QString name = QLatin1String(kAutoRunName);
+    if (AppConfig->StartWin) {
+        // An existing entry is left as it is, even when it names another path.
+        if (!IsAutoRun(name, false))
+            AddAutoRun(name, QCoreApplication::applicationFilePath(), false);
+    } else if (IsAutoRun(name, false)) {
+        RemoveAutoRun(name, false);
+    }
+}
+
+void TMainEventsForm::cbStartMinClick()
+{
+    if (AppConfig)
+        AppConfig->StartMin = cbStartMin->isChecked();
+}

@@ -1,0 +1,72 @@
+# The help file, and where `cmake --install` puts the program on a Linux desktop:
+#   <prefix>/lib/sorv/sorv         the program
+#   <prefix>/lib/sorv/SORV.CHM     its help file, beside it (the program looks there)
+#   <prefix>/bin/sorv              relative symbolic link to the program
+#   <prefix>/share/applications/sorv.desktop        the application menu entry
+#   <prefix>/share/icons/hicolor/<size>/apps/sorv.* the icon
+
+option(SORV_BUILD_HELP "Compile the help file SORV.CHM (needs chmcmd from fp-utils)" ON)
+set(SORV_INSTALL_PROGRAM_DIR "lib/sorv" CACHE STRING
+    "Folder below the install prefix for the program and its help file")
+
+# --- help file: HTML pages compiled to SORV.CHM beside the built executable
+set(SORV_HELP_FILE ${CMAKE_CURRENT_BINARY_DIR}/SORV.CHM)
+if(SORV_BUILD_HELP)
+    find_program(SORV_CHMCMD chmcmd)
+    if(NOT SORV_CHMCMD)
+        message(FATAL_ERROR
+            "chmcmd not found: it compiles the help file SORV.CHM. Install Debian's fp-utils "
+            "package (bash scripts/deps.sh does), or configure with -DSORV_BUILD_HELP=OFF "
+            "to build without the help file.")
+    endif()
+    set(help_source ${CMAKE_CURRENT_SOURCE_DIR}/resources/help)
+    set(help_work ${CMAKE_CURRENT_BINARY_DIR}/help)
+    file(GLOB help_pages CONFIGURE_DEPENDS ${help_source}/*)
+    # chmcmd reads the project's files from, and writes the help file to, the
+    # current folder; it exits 0 on some errors, so the final copy fails when no
+    # help file came out.
+    file(MAKE_DIRECTORY ${help_work})
+    add_custom_command(
+        OUTPUT ${SORV_HELP_FILE}
+        COMMAND ${CMAKE_COMMAND} -E copy_directory ${help_source} ${help_work}
+        COMMAND ${CMAKE_COMMAND} -E remove -f ${help_work}/SORV.CHM
+        COMMAND ${SORV_CHMCMD} --verbosity 1 sorv.hhp
+        COMMAND ${CMAKE_COMMAND} -E copy ${help_work}/SORV.CHM ${SORV_HELP_FILE}
+        WORKING_DIRECTORY ${help_work}
+        DEPENDS ${help_pages}
+        COMMENT "Compiling the help file SORV.CHM"
+        VERBATIM)
+    add_custom_target(sorv_help ALL DEPENDS ${SORV_HELP_FILE})
+endif()
+
+# --- install
+include(GNUInstallDirs)
+install(TARGETS sorv RUNTIME DESTINATION ${SORV_INSTALL_PROGRAM_DIR})
+if(SORV_BUILD_HELP)
+    install(FILES ${SORV_HELP_FILE} DESTINATION ${SORV_INSTALL_PROGRAM_DIR})
+endif()
+
+# The program finds its help file beside its real path, so bin/ only links to it.
+file(RELATIVE_PATH sorv_link_target
+    /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${SORV_INSTALL_PROGRAM_DIR}/sorv)
+install(CODE "
+    set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/sorv\")
+    get_filename_component(link_dir \"\${link}\" DIRECTORY)
+    file(MAKE_DIRECTORY \"\${link_dir}\")
+    file(REMOVE \"\${link}\")
+    message(STATUS \"Installing: \${link} -> ${sorv_link_target}\")
+    file(CREATE_LINK \"${sorv_link_target}\" \"\${link}\" SYMBOLIC)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${link}\")
+")
+
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/resources/sorv.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+foreach(size 16 22 24 32 48 64 128)
+    install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/sorv-${size}.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+        RENAME sorv.png)
+endforeach()
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/resources/sorv.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/resources/sorv.svg
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
