@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QDBusContext>
+#include <QMutex>
+#include <QObject>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
+
+// A private D-Bus daemon that stands in for the system bus: while it lives,
+// DBUS_SYSTEM_BUS_ADDRESS points at it, so no test ever reaches the real one.
+// Afterwards the variable points at an address where nothing listens.
+class PrivateSystemBus
+{
+public:
+    PrivateSystemBus();
+    ~PrivateSystemBus();
+    PrivateSystemBus(const PrivateSystemBus &) = delete;
+    PrivateSystemBus &operator=(const PrivateSystemBus &) = delete;
+
+    bool isValid() const { return !m_address.isEmpty(); }
+    QString address() const { return m_address; }
+    // An address in the same temporary folder where no bus listens.
+    QString deadAddress() const;
+
+    // Points DBUS_SYSTEM_BUS_ADDRESS at nowhere; call first thing in a test's main().
+    static void PointSystemBusAtNothing();
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    QString m_address;
+};
+
+// The object a stand-in logind exports; lives in its own thread so that a
+// blocking call from the test's thread is answered.
+class LogindManagerStandIn : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+
+public:
+    QStringList calls() const;
+    std::atomic<bool> refuse{false};
+
+public Q_SLOTS:
+    void PowerOff(bool interactive);
+    void Reboot(bool interactive);
+
+private:
+    void record(const QString &method, bool interactive);
+    mutable QMutex m_mutex;
+    QStringList m_calls;
+};
+
+// systemd-logind as far as the program uses it: owns org.freedesktop.login1 on
+// the given bus and records each request as e.g. "PowerOff(false)"; with
+// setRefuse(true) it answers AccessDenied like logind for an unprivileged user.
+class FakeLogind
+{
+public:
+    explicit FakeLogind(const QString &busAddress);
+    ~FakeLogind();
+    FakeLogind(const FakeLogind &) = delete;
+    FakeLogind &operator=(const FakeLogind &) = delete;
+
+    bool isRegistered() const { return m_registered; }
+    QStringList calls() const { return m_object->calls(); }
+    void setRefuse(bool refuse) { m_object->refuse = refuse; }
+
+private:
+    QString m_connectionName;
+    QThread m_thread;
+    LogindManagerStandIn *m_object;
+    bool m_registered = false;
+};
