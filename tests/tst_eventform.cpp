@@ -8,10 +8,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,8 +22,6 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
-
-#include <functional>
 
 using namespace EventFormDriver;
 
@@ -149,6 +145,7 @@ private Q_SLOTS:
     void layoutMatchesTable_data();
     void layoutMatchesTable();
     void dialogFrameAndTexts();
+    void centredOverTheEventsWindow();
     void newEventDefaults();
     void newEventStoresPickerTime();
     void okWarnings_data();
@@ -347,6 +344,24 @@ void TstEventForm::dialogFrameAndTexts()
     for (const char *Name : {"imClock", "imMedia", "imVolume", "imStop", "imClose", "imShutdown",
                              "imVolumeWave", "imVolumesynth"})
         QVERIFY2(!Control<QLabel>(Form, Name)->pixmap().isNull(), Name);
+}
+
+void TstEventForm::centredOverTheEventsWindow()
+{
+    QWidget Owner;
+    Owner.setGeometry(40, 60, 620, 500);
+    Owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Owner));
+    TEventItemForm Form(&Owner);
+    QPoint Centre;
+    QTimer::singleShot(0, &Form, [&] {
+        Centre = Form.frameGeometry().center();
+        Form.reject();
+    });
+    QVERIFY(!Form.EditEvent(-1));
+    const QPoint Offset = Centre - Owner.frameGeometry().center();
+    QVERIFY2(Offset.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(Offset.x()).arg(Offset.y())));
 }
 
 void TstEventForm::newEventDefaults()
