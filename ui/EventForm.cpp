@@ -43,33 +43,35 @@ const QStringList OpenDialogFilters = {
 
 // "Open file...": an open folder with a downward arrow, and its greyed copy, on
 // the fuchsia background of the program's glyph bitmaps.
-const char *const OpenFileGlyph[] = {"32 16 8 1",
-                                     ". c #FF00FF",
-                                     "k c #806000",
-                                     "w c #FFFFC0",
-                                     "y c #FFD820",
-                                     "b c #0040E0",
-                                     "d c #808080",
-                                     "W c #F0F0F0",
-                                     "g c #C8C8C8",
-                                     "................................",
-                                     "...........bb..............dd...",
-                                     "...........bb..............dd...",
-                                     "...........bb..............dd...",
-                                     ".........bbbbbb..........dddddd.",
-                                     "..kkk.....bbbb....ddd.....dddd..",
-                                     ".kwwwk.....bb....dWWWd.....dd...",
-                                     ".kwyyykkkkk......dWgggddddd.....",
-                                     ".kwyyyyyyyyk.....dWggggggggd....",
-                                     ".kwykkkkkkkkkkk..dWgddddddddddd.",
-                                     ".kwkyyyyyyyyyyk..dWdggggggggggd.",
-                                     ".kkyyyyyyyyyyk...ddggggggggggd..",
-                                     ".kkyyyyyyyyyyk...ddggggggggggd..",
-                                     ".kyyyyyyyyyyk....dggggggggggd...",
-                                     ".kkkkkkkkkkkk....dddddddddddd...",
-                                     "................................"
-
+// clang-format off
+const char *const OpenFileGlyph[] = {
+    "32 16 8 1",
+    ". c #FF00FF",
+    "k c #806000",
+    "w c #FFFFC0",
+    "y c #FFD820",
+    "b c #0040E0",
+    "d c #808080",
+    "W c #F0F0F0",
+    "g c #C8C8C8",
+    "................................",
+    "...........bb..............dd...",
+    "...........bb..............dd...",
+    "...........bb..............dd...",
+    ".........bbbbbb..........dddddd.",
+    "..kkk.....bbbb....ddd.....dddd..",
+    ".kwwwk.....bb....dWWWd.....dd...",
+    ".kwyyykkkkk......dWgggddddd.....",
+    ".kwyyyyyyyyk.....dWggggggggd....",
+    ".kwykkkkkkkkkkk..dWgddddddddddd.",
+    ".kwkyyyyyyyyyyk..dWdggggggggggd.",
+    ".kkyyyyyyyyyyk...ddggggggggggd..",
+    ".kkyyyyyyyyyyk...ddggggggggggd..",
+    ".kyyyyyyyyyyk....dggggggggggd...",
+    ".kkkkkkkkkkkk....dddddddddddd...",
+    "................................"
 };
+// clang-format on
 
 void SetOpenFileGlyph(QToolButton *Button)
 {
@@ -379,8 +381,11 @@ void TEventItemForm::sbOKClick()
             return;
         }
     }
-    StoreEvent();
-    accept();
+    // A list error must not cross the event loop: it is reported and the dialog stays open.
+    RunReported([this] {
+        StoreEvent();
+        accept();
+    });
 }
 
 void TEventItemForm::StoreEvent()
@@ -393,8 +398,8 @@ void TEventItemForm::StoreEvent()
     const quint16 Hour = quint16(Time.hour());
     const quint16 Minute = quint16(Time.minute());
     const bool Enabled = ui->cbEnabled->isChecked();
-    // The replacement is appended before the old event goes, so the list never lacks
-    // both; nothing runs in between, so it is never seen holding both.
+    // The replacement is appended before the old event goes, so an Add that fails
+    // leaves the list as it was; nothing runs in between, so no one sees both.
     if (ui->rbMedia->isChecked())
         Events.AddMedia(Hour, Minute, Sequence, Enabled, true,
                         ui->cbMediaChannel->currentIndex() + 1, TrimmedMediaFile(),
