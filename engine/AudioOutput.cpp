@@ -16,8 +16,8 @@ namespace SoundEngine {
 namespace {
 
 // Sound server buffering: short enough to start sounding quickly, long enough not
-// to run dry on a busy machine.
-constexpr gint64 SinkBufferUs = 50000;
+// to run dry on a busy machine. Written in blocks of 10 ms.
+std::atomic<int> bufferTimeMs{50};
 constexpr gint64 SinkLatencyUs = 10000;
 // How long the stream stays open after the last sound, so that a stop followed by a
 // new start does not reconnect.
@@ -30,6 +30,16 @@ constexpr auto ServiceInterval = std::chrono::milliseconds(250);
 using Clock = std::chrono::steady_clock;
 
 } // namespace
+
+void SetOutputBufferTime(std::chrono::milliseconds time)
+{
+    bufferTimeMs = int(std::max<qint64>(time.count(), 20));
+}
+
+std::chrono::milliseconds OutputBufferTime()
+{
+    return std::chrono::milliseconds(bufferTimeMs.load());
+}
 
 struct Output::Private
 {
@@ -109,8 +119,8 @@ bool Output::Private::startWith(const char *sinkFactory, QString &error)
     g_object_set(src, "caps", caps, "format", GST_FORMAT_TIME, "is-live", FALSE, "max-bytes",
                  guint64(BlockFrames * ChannelCount * sizeof(float)), "block", FALSE, nullptr);
     gst_caps_unref(caps);
-    g_object_set(sink, "buffer-time", SinkBufferUs, "latency-time", SinkLatencyUs, "sync", FALSE,
-                 nullptr);
+    g_object_set(sink, "buffer-time", gint64(bufferTimeMs) * 1000, "latency-time", SinkLatencyUs,
+                 "sync", FALSE, nullptr);
     if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "client-name"))
         g_object_set(sink, "client-name", "Sorv", nullptr);
     GstAppSrcCallbacks callbacks{};

@@ -11,6 +11,11 @@
 // only while something plays, and reconnects when the server goes away.
 namespace SoundEngine {
 
+// How much sound the output stream keeps queued at the sound server: more rides out
+// a busy machine, less starts sounding sooner. Applies from the stream's next start.
+void SetOutputBufferTime(std::chrono::milliseconds time);
+std::chrono::milliseconds OutputBufferTime();
+
 class Output
 {
 public:

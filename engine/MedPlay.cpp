@@ -87,7 +87,8 @@ void TMediaPlayerForm::openCopy(TMediaPlayer *player, const QString &copy)
         // The player only saw a missing copy; say why the copy is missing.
         if (FCopyError.isEmpty())
             throw;
-        throw EMCIDeviceError(QStringLiteral("Cannot play \"%1\": %2").arg(FMediaFile, FCopyError));
+        throw EMCIDeviceError(
+            QStringLiteral("Cannot play \"%1\": %2.").arg(FMediaFile, FCopyError));
     }
     player->TimeFormat = TMPTimeFormats::tfMilliseconds;
     player->Notify = true;
@@ -96,6 +97,10 @@ void TMediaPlayerForm::openCopy(TMediaPlayer *player, const QString &copy)
 void TMediaPlayerForm::StartPlayback(bool StartPaused)
 {
     StopPlayback();
+    // Both players name their copies before anything can fail, so that the next stop
+    // deletes both even when A cannot be opened.
+    FPlayerA->FileName = FCopyA;
+    FPlayerB->FileName = FCopyB;
     openCopy(FPlayerA, FCopyA);
     FPlayerA->AutoRewind = true;
     if (StartPaused)

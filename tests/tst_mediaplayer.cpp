@@ -6,6 +6,7 @@
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
 
+#include "engine/AudioOutput.h"
 #include "engine/MediaPlayer.h"
 #include "engine/VolumePlayer.h"
 #include "support/Exceptions.h"
@@ -21,6 +22,12 @@
 
 using namespace SoundAnalysis;
 
+namespace {
+constexpr int TestBufferMs = 250;
+// Long enough for everything already sent to the sound server to be heard.
+constexpr int DrainMs = TestBufferMs + 400;
+} // namespace
+
 class TestMediaPlayer : public QObject
 {
     Q_OBJECT
@@ -35,6 +42,7 @@ private:
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanup() { QTest::qWait(DrainMs); } // the next test starts in silence
     void playsEveryFormat_data();
     void playsEveryFormat();
     void reportsTheEndAsSuccessful();
@@ -56,6 +64,8 @@ void TestMediaPlayer::initTestCase()
     QVERIFY(m_env.isValid());
     QVERIFY(m_media.isValid());
     QVERIFY2(m_pulse.start(), qPrintable(m_pulse.errorText()));
+    // A deep queue at the server rides out a busy test machine; timing is for benchmarks.
+    SoundEngine::SetOutputBufferTime(std::chrono::milliseconds(TestBufferMs));
 }
 
 Recording TestMediaPlayer::record(const std::function<void()> &during)
@@ -66,7 +76,7 @@ Recording TestMediaPlayer::record(const std::function<void()> &during)
         return Recording{0, {}, QStringLiteral("recording did not start")};
     QTest::qWait(300);
     during();
-    QTest::qWait(300);
+    QTest::qWait(DrainMs);
     m_pulse.stopRecording();
     return ReadWav(wav);
 }
@@ -198,7 +208,7 @@ void TestMediaPlayer::pauseHoldsAndResumeGoesOn()
     QCOMPARE(player.Mode(), TMPModes::mpPaused);
     const qint64 pausedAt = player.Position();
     // What was already on its way to the sound server has been heard by now.
-    QTest::qWait(300);
+    QTest::qWait(DrainMs);
     const Recording rec = record([&] { QTest::qWait(800); });
     QVERIFY2(rec.error.isEmpty(), qPrintable(rec.error));
     QCOMPARE(player.Position(), pausedAt);
@@ -258,16 +268,24 @@ void TestMediaPlayer::handOverToTheSuccessorIsSampleExact()
     a.FileName = b.FileName = path;
     a.SetSuccessor(&b);
     QSignalSpy aEnded(&a, &TMediaPlayer::OnNotify);
-    const Recording rec = record([&] {
-        a.Open();
-        b.Open();
-        a.Play();
-        QTRY_COMPARE_WITH_TIMEOUT(aEnded.count(), 1, 10000);
-        // The engine started B on the sample after A's last one; a play on it now
-        // finds it playing.
-        QCOMPARE(b.Mode(), TMPModes::mpPlaying);
-        QTRY_COMPARE_WITH_TIMEOUT(b.Mode(), TMPModes::mpStopped, 10000);
-    });
+    Recording rec;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int underruns = m_pulse.underruns();
+        aEnded.clear();
+        rec = record([&] {
+            a.Open();
+            b.Open();
+            a.Play();
+            QTRY_COMPARE_WITH_TIMEOUT(aEnded.count(), 1, 10000);
+            // The engine started B on the sample after A's last one.
+            QCOMPARE(b.Mode(), TMPModes::mpPlaying);
+            QTRY_COMPARE_WITH_TIMEOUT(b.Mode(), TMPModes::mpStopped, 10000);
+        });
+        if (m_pulse.underruns() == underruns)
+            break;
+        if (attempt == 2)
+            QSKIP("The machine is too busy: the sound server ran dry in every attempt.");
+    }
     QVERIFY2(rec.error.isEmpty(), qPrintable(rec.error));
     const auto marks = MarkStarts(rec.samples, 0.45f, 0.6f, 2000);
     QCOMPARE(marks.size(), size_t(2));

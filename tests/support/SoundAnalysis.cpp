@@ -140,6 +140,34 @@ std::vector<size_t> MarkStarts(const std::vector<float> &samples, float low, flo
     return starts;
 }
 
+double Rms(const std::vector<float> &samples, size_t begin, size_t end)
+{
+    end = std::min(end, samples.size());
+    if (end <= begin)
+        return 0;
+    double sum = 0;
+    for (size_t i = begin; i < end; ++i)
+        sum += double(samples[i]) * samples[i];
+    return std::sqrt(sum / double(end - begin));
+}
+
+double ToneLevel(const std::vector<float> &samples, int rate, double hz, size_t begin, size_t end)
+{
+    end = std::min(end, samples.size());
+    if (end <= begin || rate <= 0)
+        return 0;
+    const double w = 2 * M_PI * hz / rate;
+    const double coeff = 2 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (size_t i = begin; i < end; ++i) {
+        const double s0 = samples[i] + coeff * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    const double power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
+    return 2 * std::sqrt(std::max(power, 0.0)) / double(end - begin);
+}
+
 double Median(std::vector<double> values)
 {
     if (values.empty())

@@ -43,6 +43,13 @@ size_t LastSound(const std::vector<float> &samples, float threshold);
 std::vector<size_t> MarkStarts(const std::vector<float> &samples, float low, float high,
                                size_t quietLength);
 
+// Root mean square of [begin, end).
+double Rms(const std::vector<float> &samples, size_t begin = 0, size_t end = size_t(-1));
+
+// Amplitude of the sine of frequency hz in [begin, end) (Goertzel), about 0.5 for a
+// sine of amplitude 0.5.
+double ToneLevel(const std::vector<float> &samples, int rate, double hz, size_t begin, size_t end);
+
 double Median(std::vector<double> values);
 
 } // namespace SoundAnalysis

@@ -76,6 +76,7 @@ bool TestPulse::start(bool keepAlive, int keepAliveMs)
          QStringLiteral("--load=module-null-sink sink_name=testsink rate=%1").arg(m_rate),
          QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=%1/native")
              .arg(root),
+         QStringLiteral("--log-level=debug"),
          QStringLiteral("--log-target=file:%1/pa.log").arg(root)});
     if (!m_server->waitForStarted(ServerStartMs) || !waitForServer()) {
         m_error = QStringLiteral("PulseAudio did not start: ") + readTail(root + "/pa.log") +
@@ -193,6 +194,20 @@ int TestPulse::sinkVolumePercent() const
     const QString out = pactl({QStringLiteral("get-sink-volume"), QStringLiteral("testsink")}, &ok);
     const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("(\\d+)%")).match(out);
     return ok && match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+int TestPulse::underruns() const
+{
+    QFile log(m_dir.path() + QStringLiteral("/pa.log"));
+    if (!log.open(QIODevice::ReadOnly))
+        return 0;
+    int count = 0;
+    while (!log.atEnd()) {
+        const QByteArray line = log.readLine();
+        if (line.contains("underrun of '") && !line.contains("'/dev/zero'"))
+            ++count;
+    }
+    return count;
 }
 
 bool TestPulse::startRecording(const QString &wavPath)

@@ -37,13 +37,20 @@ public:
     // The sink's volume in percent (of the first channel), -1 on failure.
     int sinkVolumePercent() const;
 
+    // How often, so far, a playing stream other than the keep-alive ran dry at the
+    // server (a machine too busy to feed it in time). A recording made while this
+    // grew has gaps that the player did not make.
+    int underruns() const;
+
+    // The environment of a client of this server (for players started by tests).
+    QProcessEnvironment clientEnvironment() const;
+
     // Records the sink's monitor into a 16-bit stereo WAV file; stopRecording ends the
     // file properly. startRecording returns once the recording stream exists.
     bool startRecording(const QString &wavPath);
     bool stopRecording();
 
 private:
-    QProcessEnvironment clientEnvironment() const;
     bool waitForServer();
     bool startKeepAlive(int latencyMs);
     bool waitForStream(const QString &kind, int count);

@@ -1,0 +1,553 @@
+// The five playback channels on a private PulseAudio server: loops, pauses, stops,
+// volumes and bad files, judged by what the null sink's monitor recorded.
+
+#include "support/SoundAnalysis.h"
+#include "support/TestEnv.h"
+#include "support/TestMedia.h"
+#include "support/TestPulse.h"
+
+#include "engine/AudioOutput.h"
+#include "engine/MedPlay.h"
+#include "engine/MedPlay1.h"
+#include "engine/MedPlay2.h"
+#include "engine/MedPlay3.h"
+#include "engine/MedPlay4.h"
+#include "engine/MedPlay5.h"
+#include "engine/MediaPlayer.h"
+#include "support/Exceptions.h"
+#include "support/Utils.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+#include <sys/stat.h>
+
+using namespace SoundAnalysis;
+
+namespace {
+constexpr int TestBufferMs = 250;
+// Long enough for everything already sent to the sound server to be heard.
+constexpr int DrainMs = TestBufferMs + 400;
+} // namespace
+
+namespace {
+
+constexpr float Quiet = 0.01f;
+
+QStringList copiesIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("ch*")}, QDir::Files | QDir::Hidden);
+}
+
+TMediaPlayer *playerA(TMediaPlayerForm *channel)
+{
+    return channel->findChild<TMediaPlayer *>(QStringLiteral("MediaPlayerA"));
+}
+
+TMediaPlayer *playerB(TMediaPlayerForm *channel)
+{
+    return channel->findChild<TMediaPlayer *>(QStringLiteral("MediaPlayerB"));
+}
+
+} // namespace
+
+class TestMedPlay : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestEnv m_env;
+    TestPulse m_pulse;
+    QTemporaryDir m_media;
+    QTemporaryDir m_temp;
+    QObject m_owner;
+
+    QString media(const QString &name) const { return m_media.filePath(name); }
+    Recording record(const std::function<void()> &during);
+    std::optional<Recording> recordUnstarved(const std::function<void()> &during);
+    void play(TMediaPlayerForm *channel, qint32 number, const QString &file, qint32 volume = 100,
+              bool paused = false);
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void channelFormMapsNumbers();
+    void channelSounds();
+    void loopsWithoutGaps_data();
+    void loopsWithoutGaps();
+    void copiesAreNamedAfterTheChannel();
+    void fileWithoutExtensionGivesCopiesWithoutOne();
+    void stopIsSilentAndDeletesTheCopies();
+    void restartReplacesTheCopies();
+    void heldStartIsSilentUntilResumed();
+    void pauseIsSilentAndResumeGoesOn();
+    void pauseAndResumeOnAnIdleChannelDoNothing();
+    void fiveChannelsSoundAtOnce();
+    void halfVolumeIsQuieter();
+    void holdsFileIgnoresAsciiCase();
+    void unusualPathsPlay_data();
+    void unusualPathsPlay();
+    void badFilesFailClearly_data();
+    void badFilesFailClearly();
+    void unreadableFileFailsOrPlays();
+    void truncatedMp3PlaysWhatItHas();
+};
+
+void TestMedPlay::initTestCase()
+{
+    QVERIFY(m_env.isValid());
+    QVERIFY(m_media.isValid() && m_temp.isValid());
+    QVERIFY2(m_pulse.start(), qPrintable(m_pulse.errorText()));
+    // A deep queue at the server rides out a busy test machine; timing is for benchmarks.
+    SoundEngine::SetOutputBufferTime(std::chrono::milliseconds(TestBufferMs));
+    TempFolder = m_temp.path() + QLatin1Char('/');
+    CreateMediaPlayerForms(&m_owner);
+    QVERIFY(MediaPlayerForm1 && MediaPlayerForm5);
+}
+
+void TestMedPlay::cleanupTestCase()
+{
+    DestroyMediaPlayerForms();
+    QVERIFY(!MediaPlayerForm1 && !MediaPlayerForm5);
+}
+
+void TestMedPlay::cleanup()
+{
+    for (qint32 n = 1; n <= 5; ++n)
+        ChannelForm(n)->StopPlayback();
+    QCOMPARE(copiesIn(m_temp.path()), QStringList());
+    QTest::qWait(DrainMs); // the next test starts in silence
+}
+
+Recording TestMedPlay::record(const std::function<void()> &during)
+{
+    static int count = 0;
+    const QString wav = m_pulse.folder() + QStringLiteral("/rec%1.wav").arg(++count);
+    if (!m_pulse.startRecording(wav))
+        return Recording{0, {}, QStringLiteral("recording did not start")};
+    QTest::qWait(300);
+    during();
+    m_pulse.stopRecording();
+    return ReadWav(wav);
+}
+
+// Records during() again, three times at most, while the sound server ran dry
+// meanwhile: gaps it made are not the player's. Nothing when it ran dry every time.
+std::optional<Recording> TestMedPlay::recordUnstarved(const std::function<void()> &during)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int before = m_pulse.underruns();
+        Recording rec = record(during);
+        if (m_pulse.underruns() == before)
+            return rec;
+        qWarning("the sound server ran dry during the recording; recording again");
+    }
+    return std::nullopt;
+}
+
+void TestMedPlay::play(TMediaPlayerForm *channel, qint32 number, const QString &file, qint32 volume,
+                       bool paused)
+{
+    channel->StopPlayback();
+    channel->LoadFile(number, file, volume);
+    channel->StartPlayback(paused);
+}
+
+void TestMedPlay::channelFormMapsNumbers()
+{
+    QCOMPARE(ChannelForm(1), static_cast<TMediaPlayerForm *>(MediaPlayerForm1));
+    QCOMPARE(ChannelForm(2), static_cast<TMediaPlayerForm *>(MediaPlayerForm2));
+    QCOMPARE(ChannelForm(3), static_cast<TMediaPlayerForm *>(MediaPlayerForm3));
+    QCOMPARE(ChannelForm(4), static_cast<TMediaPlayerForm *>(MediaPlayerForm4));
+    QCOMPARE(ChannelForm(5), static_cast<TMediaPlayerForm *>(MediaPlayerForm5));
+    for (qint32 other : {0, -1, 6, 100})
+        QCOMPARE(ChannelForm(other), static_cast<TMediaPlayerForm *>(MediaPlayerForm1));
+}
+
+void TestMedPlay::channelSounds()
+{
+    const QString file = media("sounds.mp3");
+    QVERIFY(TestMedia::MakeTone(file, 1.0));
+    const Recording rec = record([&] {
+        play(MediaPlayerForm2, 2, file);
+        QCOMPARE(playerA(MediaPlayerForm2)->Mode(), TMPModes::mpPlaying);
+        QCOMPARE(playerB(MediaPlayerForm2)->Mode(), TMPModes::mpStopped);
+        QTest::qWait(600);
+    });
+    QVERIFY2(rec.error.isEmpty(), qPrintable(rec.error));
+    QVERIFY(Peak(rec.samples) > 0.3f);
+}
+
+void TestMedPlay::loopsWithoutGaps_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"loop.wav", "loop.flac", "loop.ogg", "loop.mp3"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// A short file, loud in every sample, repeated a dozen times: every repetition must
+// follow the one before at once, with no sample lost or added, from the first on.
+void TestMedPlay::loopsWithoutGaps()
+{
+    QFETCH(QString, name);
+    const QString file = media(name);
+    constexpr double Seconds = 0.4;
+    QVERIFY(TestMedia::MakeMarkedTone(file, Seconds));
+    const auto recorded = recordUnstarved([&] {
+        play(MediaPlayerForm1, 1, file);
+        QTest::qWait(int(Seconds * 12 * 1000));
+        MediaPlayerForm1->StopPlayback();
+        QTest::qWait(300);
+    });
+    if (!recorded)
+        QSKIP("The machine is too busy: the sound server ran dry in every attempt.");
+    const Recording &rec = *recorded;
+    QVERIFY2(rec.error.isEmpty(), qPrintable(rec.error));
+    const size_t first = FirstSound(rec.samples, Quiet);
+    const size_t last = LastSound(rec.samples, Quiet);
+    QVERIFY(first < last);
+    const auto gaps = Silences(rec.samples, Quiet, 3, first, last);
+    for (const Stretch &gap : gaps)
+        qWarning("silence of %zu samples at %zu", gap.length, gap.start - first);
+    QCOMPARE(gaps.size(), size_t(0));
+
+    const auto marks = MarkStarts(rec.samples, 0.45f, 0.6f, 2000);
+    QVERIFY2(marks.size() >= 10, qPrintable(QString::number(marks.size())));
+    const qint64 length = qint64(Seconds * TestMedia::Rate);
+    for (size_t i = 1; i < marks.size(); ++i) {
+        const qint64 distance = qint64(marks[i] - marks[i - 1]);
+        QVERIFY2(qAbs(distance - length) <= 2,
+                 qPrintable(QStringLiteral("repetition %1 lasted %2 samples, not %3")
+                                .arg(i)
+                                .arg(distance)
+                                .arg(length)));
+    }
+}
+
+void TestMedPlay::copiesAreNamedAfterTheChannel()
+{
+    const QString file = media("Named.Tone.MP3");
+    QVERIFY(TestMedia::MakeTone(file, 1.0));
+    MediaPlayerForm3->LoadFile(3, file, 100);
+    const QRegularExpression pattern(QStringLiteral(
+        "^ch3\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}\\.MP3$"));
+    const QString a = MediaPlayerForm3->CopyA(), b = MediaPlayerForm3->CopyB();
+    QVERIFY(a != b);
+    for (const QString &copy : {a, b}) {
+        QVERIFY(copy.startsWith(TempFolder));
+        QVERIFY2(pattern.match(copy.mid(TempFolder.size())).hasMatch(), qPrintable(copy));
+        QVERIFY(QFile::exists(copy));
+    }
+    // Two channels may play the same file, each from its own copies.
+    MediaPlayerForm3->StartPlayback(false);
+    play(MediaPlayerForm4, 4, file);
+    QCOMPARE(copiesIn(m_temp.path()).size(), 4);
+    QCOMPARE(playerA(MediaPlayerForm3)->Mode(), TMPModes::mpPlaying);
+    QCOMPARE(playerA(MediaPlayerForm4)->Mode(), TMPModes::mpPlaying);
+}
+
+void TestMedPlay::fileWithoutExtensionGivesCopiesWithoutOne()
+{
+    const QString file = media("noext.dir/tone");
+    QVERIFY(QDir().mkpath(media("noext.dir")));
+    QVERIFY(TestMedia::MakeTone(file + ".wav", 1.0));
+    QVERIFY(QFile::rename(file + ".wav", file));
+    play(MediaPlayerForm5, 5, file);
+    QVERIFY(MediaPlayerForm5->CopyA().endsWith(QLatin1Char('}')));
+    QVERIFY(MediaPlayerForm5->CopyB().endsWith(QLatin1Char('}')));
+    QCOMPARE(playerA(MediaPlayerForm5)->Mode(), TMPModes::mpPlaying);
+}
+
+void TestMedPlay::stopIsSilentAndDeletesTheCopies()
+{
+    const QString file = media("stop.ogg");
+    QVERIFY(TestMedia::MakeTone(file, 0.5));
+    play(MediaPlayerForm2, 2, file);
+    const QString a = MediaPlayerForm2->CopyA(), b = MediaPlayerForm2->CopyB();
+    QVERIFY(QFile::exists(a) && QFile::exists(b));
+    QTest::qWait(700); // into the second repetition
+    MediaPlayerForm2->StopPlayback();
+    QVERIFY(!QFile::exists(a) && !QFile::exists(b));
+    QVERIFY(playerA(MediaPlayerForm2)->Mode() != TMPModes::mpPlaying);
+    QVERIFY(playerB(MediaPlayerForm2)->Mode() != TMPModes::mpPlaying);
+    QTest::qWait(DrainMs); // what was on its way to the server
+    const Recording rec = record([] { QTest::qWait(1000); });
+    QVERIFY2(rec.error.isEmpty(), qPrintable(rec.error));
+    QCOMPARE(Peak(rec.samples), 0.0f);
+}
+
+void TestMedPlay::restartReplacesTheCopies()
+{
+    const QString first = media("first.wav"), second = media("second.wav");
+    QVERIFY(TestMedia::MakeTone(first, 1.0));
+    QVERIFY(TestMedia::MakeTone(second, 1.0));
+    play(MediaPlayerForm1, 1, first);
+    const QStringList before = copiesIn(m_temp.path());
+    MediaPlayerForm1->LoadFile(1, second, 100);
+    MediaPlayerForm1->StartPlayback(false);
+    const QStringList after = copiesIn(m_temp.path());
+    QCOMPARE(after.size(), 2);
+    for (const QString &old : before)
+        QVERIFY(!after.contains(old));
+    QVERIFY(MediaPlayerForm1->HoldsFile(second));
+    QCOMPARE(playerA(MediaPlayerForm1)->Mode(), TMPModes::mpPlaying);
+}
+
+void TestMedPlay::heldStartIsSilentUntilResumed()
+{
+    const QString file = media("held.flac");
+    QVERIFY(TestMedia::MakeMarkedTone(file, 0.5));
+    Recording rec = record([&] {
+        play(MediaPlayerForm3, 3, file, 100, true);
+        QTest::qWait(1200);
+    });
+    QVERIFY2(rec.error.isEmpty(), qPrintable(rec.error));
+    QCOMPARE(Peak(rec.samples), 0.0f);
+    QCOMPARE(playerA(MediaPlayerForm3)->Mode(), TMPModes::mpPaused);
+    QCOMPARE(playerB(MediaPlayerForm3)->Mode(), TMPModes::mpStopped);
+
+    // Resumed, A plays from its beginning and the turns go on.
+    const auto resumed = recordUnstarved([&] {
+        play(MediaPlayerForm3, 3, file, 100, true);
+        QTest::qWait(300);
+        MediaPlayerForm3->ResumePlayback();
+        QTest::qWait(1600);
+    });
+    if (!resumed)
+        QSKIP("The machine is too busy: the sound server ran dry in every attempt.");
+    const size_t first = FirstSound(resumed->samples, Quiet);
+    const auto marks = MarkStarts(resumed->samples, 0.45f, 0.6f, 2000);
+    QVERIFY(marks.size() >= 2);
+    QVERIFY(marks[0] - first < 5);
+    QCOMPARE(qint64(marks[1] - marks[0]), qint64(TestMedia::Rate / 2));
+}
+
+void TestMedPlay::pauseIsSilentAndResumeGoesOn()
+{
+    const QString file = media("pause.mp3");
+    QVERIFY(TestMedia::MakeTone(file, 0.7));
+    play(MediaPlayerForm4, 4, file);
+    QTest::qWait(1000); // B's turn
+    MediaPlayerForm4->PausePlayback();
+    const bool aPaused = playerA(MediaPlayerForm4)->Mode() == TMPModes::mpPaused;
+    const bool bPaused = playerB(MediaPlayerForm4)->Mode() == TMPModes::mpPaused;
+    QVERIFY(aPaused != bPaused);
+    QTest::qWait(DrainMs);
+    Recording rec = record([] { QTest::qWait(1000); });
+    QVERIFY2(rec.error.isEmpty(), qPrintable(rec.error));
+    QCOMPARE(Peak(rec.samples), 0.0f);
+
+    // Resumed, it sounds again with no further break: one pause, no other gap.
+    const auto resumed = recordUnstarved([&] {
+        play(MediaPlayerForm4, 4, file);
+        QTest::qWait(1000);
+        MediaPlayerForm4->PausePlayback();
+        QTest::qWait(500);
+        MediaPlayerForm4->ResumePlayback();
+        QTest::qWait(1600);
+    });
+    if (!resumed)
+        QSKIP("The machine is too busy: the sound server ran dry in every attempt.");
+    const size_t first = FirstSound(resumed->samples, Quiet);
+    const auto gaps = Silences(resumed->samples, Quiet, 3, first, resumed->samples.size());
+    QCOMPARE(gaps.size(), size_t(1));
+    QVERIFY(gaps[0].length > size_t(TestMedia::Rate) * 4 / 10);
+    QVERIFY(gaps[0].start - first > size_t(TestMedia::Rate) * 8 / 10);
+}
+
+void TestMedPlay::pauseAndResumeOnAnIdleChannelDoNothing()
+{
+    MediaPlayerForm5->StopPlayback();
+    MediaPlayerForm5->PausePlayback();
+    MediaPlayerForm5->ResumePlayback();
+    QCOMPARE(playerA(MediaPlayerForm5)->Mode(), TMPModes::mpNotReady);
+    QCOMPARE(playerB(MediaPlayerForm5)->Mode(), TMPModes::mpNotReady);
+}
+
+void TestMedPlay::fiveChannelsSoundAtOnce()
+{
+    const int tones[] = {300, 500, 700, 1100, 1300};
+    for (int n = 1; n <= 5; ++n)
+        QVERIFY(TestMedia::MakeTone(media(QStringLiteral("five%1.mp3").arg(n)), 0.6, 0.15f,
+                                    tones[n - 1]));
+    const Recording rec = record([&] {
+        for (int n = 1; n <= 5; ++n)
+            play(ChannelForm(n), n, media(QStringLiteral("five%1.mp3").arg(n)));
+        QTest::qWait(2000);
+    });
+    QVERIFY2(rec.error.isEmpty(), qPrintable(rec.error));
+    // A second taken well after the last channel started, across several junctions.
+    const size_t end = LastSound(rec.samples, Quiet);
+    QVERIFY(end > size_t(rec.rate) + 100);
+    for (int tone : tones) {
+        const double level = ToneLevel(rec.samples, rec.rate, tone, end - rec.rate, end);
+        QVERIFY2(level > 0.1, qPrintable(QStringLiteral("%1 Hz at %2").arg(tone).arg(level)));
+    }
+    QVERIFY(ToneLevel(rec.samples, rec.rate, 900, end - rec.rate, end) < 0.02);
+}
+
+void TestMedPlay::halfVolumeIsQuieter()
+{
+    const QString file = media("volume.wav");
+    QVERIFY(TestMedia::MakeTone(file, 0.5, 0.8f));
+    auto loudness = [&](qint32 volume) {
+        const auto rec = recordUnstarved([&] {
+            play(MediaPlayerForm2, 2, file, volume);
+            QTest::qWait(1500);
+            MediaPlayerForm2->StopPlayback();
+            QTest::qWait(DrainMs);
+        });
+        if (!rec)
+            return -1.0;
+        const size_t first = FirstSound(rec->samples, Quiet);
+        return Rms(rec->samples, first + 4410, first + 4410 * 10);
+    };
+    const double full = loudness(100);
+    const double half = loudness(50);
+    if (full < 0 || half < 0)
+        QSKIP("The machine is too busy: the sound server ran dry in every attempt.");
+    QVERIFY2(full > 0.5, qPrintable(QString::number(full)));
+    QVERIFY2(qAbs(half / full - 0.5) < 0.05, qPrintable(QString::number(half / full)));
+}
+
+void TestMedPlay::holdsFileIgnoresAsciiCase()
+{
+    const QString file = media("Größe Ä.wav");
+    QVERIFY(TestMedia::MakeTone(file, 0.5));
+    play(MediaPlayerForm1, 1, file);
+    MediaPlayerForm1->StopPlayback();
+    QVERIFY(MediaPlayerForm1->HoldsFile(file));
+    QString asciiUpper = file;
+    for (QChar &c : asciiUpper) {
+        if (c.unicode() < 128)
+            c = c.toUpper();
+    }
+    QVERIFY(MediaPlayerForm1->HoldsFile(asciiUpper));
+    QVERIFY(!MediaPlayerForm1->HoldsFile(media("Größe ä.wav")));
+    QVERIFY(!MediaPlayerForm1->HoldsFile(media("Größe Ä.wav ")));
+}
+
+void TestMedPlay::unusualPathsPlay_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("spaces") << "with some spaces.mp3";
+    QTest::newRow("quotes") << "it's \"quoted\".ogg";
+    QTest::newRow("non-ASCII") << "Äänitys ñandú 音.flac";
+    QTest::newRow("shell characters") << "$(echo x); `y` & z|.wav";
+}
+
+void TestMedPlay::unusualPathsPlay()
+{
+    QFETCH(QString, name);
+    const QString file = media(name);
+    QVERIFY(TestMedia::MakeTone(file + ".wav", 0.5));
+    if (!file.endsWith(".wav"))
+        QVERIFY(TestMedia::Run("sox", {file + ".wav", file}) ||
+                TestMedia::Run("ffmpeg", {"-v", "error", "-y", "-i", file + ".wav", file}));
+    else
+        QVERIFY(QFile::rename(file + ".wav", file));
+    const Recording rec = record([&] {
+        play(MediaPlayerForm5, 5, file);
+        QTest::qWait(800);
+    });
+    QVERIFY(Peak(rec.samples) > 0.3f);
+}
+
+void TestMedPlay::badFilesFailClearly_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "gone.mp3"
+                             << "does not exist";
+    QTest::newRow("empty") << "empty.mp3"
+                           << "empty";
+    QTest::newRow("text named mp3") << "text.mp3"
+                                    << "";
+    QTest::newRow("folder") << "folder.mp3"
+                            << "folder";
+    QTest::newRow("fifo") << "fifo.mp3"
+                          << "not a regular file";
+}
+
+void TestMedPlay::badFilesFailClearly()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    const QString file = media(name);
+    if (name.startsWith("empty"))
+        QFile(file).open(QIODevice::WriteOnly);
+    if (name.startsWith("text")) {
+        QFile text(file);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write(QByteArray("Not a sound, only words.\n").repeated(100));
+    }
+    if (name.startsWith("folder"))
+        QVERIFY(QDir().mkpath(file));
+    if (name.startsWith("fifo"))
+        QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+
+    QElapsedTimer timer;
+    timer.start();
+    MediaPlayerForm2->StopPlayback();
+    MediaPlayerForm2->LoadFile(2, file, 80);
+    try {
+        MediaPlayerForm2->StartPlayback(false);
+        QFAIL("StartPlayback did not fail");
+    } catch (const EMCIDeviceError &e) {
+        qInfo("%s", qPrintable(e.Message));
+        QVERIFY2(e.Message.contains(file), qPrintable(e.Message));
+        QVERIFY2(e.Message.contains(reason, Qt::CaseInsensitive), qPrintable(e.Message));
+    }
+    QVERIFY(timer.elapsed() < 15000);
+    QVERIFY(playerA(MediaPlayerForm2)->Mode() != TMPModes::mpPlaying);
+    QVERIFY(MediaPlayerForm2->HoldsFile(file));
+    // Copies that were made stay until the next stop, which removes them.
+    MediaPlayerForm2->StopPlayback();
+    QCOMPARE(copiesIn(m_temp.path()), QStringList());
+}
+
+void TestMedPlay::unreadableFileFailsOrPlays()
+{
+    const QString file = media("locked.wav");
+    QVERIFY(TestMedia::MakeTone(file, 0.5));
+    QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions()));
+    // Root reads it anyway and then it plays; anyone else gets a clear error.
+    const bool readable = QFile(file).open(QIODevice::ReadOnly);
+    MediaPlayerForm3->LoadFile(3, file, 100);
+    if (readable) {
+        MediaPlayerForm3->StartPlayback(false);
+        QCOMPARE(playerA(MediaPlayerForm3)->Mode(), TMPModes::mpPlaying);
+    } else {
+        QVERIFY_THROWS_EXCEPTION(EMCIDeviceError, MediaPlayerForm3->StartPlayback(false));
+    }
+}
+
+void TestMedPlay::truncatedMp3PlaysWhatItHas()
+{
+    const QString whole = media("whole.mp3"), cut = media("cut.mp3");
+    QVERIFY(TestMedia::MakeTone(whole, 1.0));
+    QFile in(whole);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QByteArray data = in.readAll();
+    QFile out(cut);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(data.left(data.size() / 2 + 77)); // ends inside a frame
+    out.close();
+    const Recording rec = record([&] {
+        play(MediaPlayerForm4, 4, cut);
+        QTest::qWait(1500);
+    });
+    QVERIFY(Peak(rec.samples) > 0.3f);
+    QVERIFY(playerA(MediaPlayerForm4)->Mode() == TMPModes::mpPlaying ||
+            playerB(MediaPlayerForm4)->Mode() == TMPModes::mpPlaying);
+}
+
+QTEST_GUILESS_MAIN(TestMedPlay)
+#include "tst_medplay.moc"
