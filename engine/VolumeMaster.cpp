@@ -59,8 +59,16 @@ bool SetControlValue(snd_mixer_elem_t *elem, quint32 level)
     return snd_mixer_selem_set_playback_volume_all(elem, value) == 0;
 }
 
+// ALSA reports a missing sound server on stderr; a mixer failure is silent here.
+void quietAlsa(const char *, int, const char *, int, const char *, ...) {}
+
 void setLine(const char *element, quint32 level)
 {
+    snd_lib_error_set_handler(quietAlsa);
+    struct RestoreHandler
+    {
+        ~RestoreHandler() { snd_lib_error_set_handler(nullptr); }
+    } restore;
     Mixer mixer;
     if (!mixer.handle())
         return;

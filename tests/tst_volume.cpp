@@ -1,0 +1,126 @@
+// Mixer and player volumes: ALSA's default card routed to a private PulseAudio
+// server, whose sink volume shows what the mixer operations set.
+
+#include "support/TestEnv.h"
+#include "support/TestPulse.h"
+
+#include "engine/VolumeMaster.h"
+#include "engine/VolumePlayer.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+class TestVolume : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestEnv m_env;
+    TestPulse m_pulse;
+
+private Q_SLOTS:
+    void initTestCase();
+    void percentConversions_data();
+    void percentConversions();
+    void masterVolumeSetsTheSink_data();
+    void masterVolumeSetsTheSink();
+    void missingLinesAreSilent();
+    void noSoundServerIsSilent();
+    void waveOrMidiFiles_data();
+    void waveOrMidiFiles();
+};
+
+void TestVolume::initTestCase()
+{
+    QVERIFY(m_env.isValid());
+    QVERIFY2(m_pulse.start(false), qPrintable(m_pulse.errorText()));
+}
+
+void TestVolume::percentConversions_data()
+{
+    QTest::addColumn<qint32>("percent");
+    QTest::addColumn<quint32>("mixer");
+    QTest::addColumn<qint32>("player");
+    QTest::newRow("0") << 0 << 0u << 0;
+    QTest::newRow("1") << 1 << 655u << 10;
+    QTest::newRow("50") << 50 << 32767u << 500;
+    QTest::newRow("99") << 99 << 64879u << 990;
+    QTest::newRow("100") << 100 << 65535u << 1000;
+}
+
+void TestVolume::percentConversions()
+{
+    QFETCH(qint32, percent);
+    QFETCH(quint32, mixer);
+    QFETCH(qint32, player);
+    QCOMPARE(MixerLevelFromPercent(percent), mixer);
+    QCOMPARE(PlayerLevelFromPercent(percent), player);
+}
+
+void TestVolume::masterVolumeSetsTheSink_data()
+{
+    QTest::addColumn<quint32>("level");
+    QTest::addColumn<int>("percent");
+    QTest::newRow("half") << 32767u << 50;
+    QTest::newRow("full") << 65535u << 100;
+    QTest::newRow("none") << 0u << 0;
+    QTest::newRow("a quarter") << 16383u << 25;
+}
+
+void TestVolume::masterVolumeSetsTheSink()
+{
+    QFETCH(quint32, level);
+    QFETCH(int, percent);
+    SetMasterVolume(level);
+    QCOMPARE(m_pulse.sinkVolumePercent(), percent);
+    // Nothing is kept open: a second call opens the mixer again and still works.
+    SetMasterVolume(65535 - level);
+    QCOMPARE(m_pulse.sinkVolumePercent(), 100 - percent);
+}
+
+void TestVolume::missingLinesAreSilent()
+{
+    // The routed card has "Master" only; the wave and synth lines are missing.
+    SetMasterVolume(32767);
+    SetWaveVolume(0);
+    SetSynthVolume(0);
+    QCOMPARE(m_pulse.sinkVolumePercent(), 50);
+}
+
+void TestVolume::noSoundServerIsSilent()
+{
+    m_pulse.stop();
+    QElapsedTimer timer;
+    timer.start();
+    SetMasterVolume(100);
+    SetWaveVolume(100);
+    SetSynthVolume(100);
+    QVERIFY(timer.elapsed() < 10000);
+    QVERIFY2(m_pulse.start(false), qPrintable(m_pulse.errorText()));
+}
+
+void TestVolume::waveOrMidiFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("waveOrMidi");
+    QTest::newRow("wav") << "/music/bell.wav" << true;
+    QTest::newRow("WAV") << "/music/BELL.WAV" << true;
+    QTest::newRow("Wave") << "bell.Wave" << true;
+    QTest::newRow("mid") << "tune.mid" << true;
+    QTest::newRow("MIDI") << "tune.MIDI" << true;
+    QTest::newRow("mp3") << "song.mp3" << false;
+    QTest::newRow("no dot") << "wav" << false;
+    QTest::newRow("dot in a folder only") << "/music.wav/song" << false;
+    QTest::newRow("wav inside the name") << "bell.wav.mp3" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestVolume::waveOrMidiFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, waveOrMidi);
+    QCOMPARE(IsWaveOrMidiFile(name), waveOrMidi);
+}
+
+QTEST_GUILESS_MAIN(TestVolume)
+#include "tst_volume.moc"
