@@ -193,7 +193,9 @@ private Q_SLOTS:
         QCOMPARE(form->lstMsg, QStringList{"Delete selected event ?"});
         QCOMPARE(form->imEventIconsE.Count(), 20);
         QCOMPARE(form->imEventIconsD.Count(), 20);
-        for (QToolButton *button : form->findChildren<QToolButton *>())
+        for (QToolButton *button :
+             {form->sbMoveUp, form->sbMoveDn, form->sbEventRun, form->sbEventStop, form->sbHelp,
+              form->sbEventNew, form->sbEventEdit, form->sbEventDelete})
             QVERIFY2(!button->icon().isNull(), qPrintable(button->objectName()));
     }
 

@@ -3,6 +3,9 @@
 // in the middle of a pass. Close events make a run visible (CloseRequested).
 #include "EventsWindowFixture.h"
 
+#include "support/FakeLogind.h"
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QTest>
@@ -229,6 +232,31 @@ private Q_SLOTS:
         QCOMPARE(f->marks(), QStringLiteral("DDD.")); // the new one came after the pass began
     }
 
+    void aShutdownEventEndsTheProgramThenAsksForAPowerOff_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("accepted") << false;
+        QTest::newRow("refused") << true;
+    }
+    void aShutdownEventEndsTheProgramThenAsksForAPowerOff()
+    {
+        QFETCH(bool, refused);
+        PrivateSystemBus bus;
+        QVERIFY(bus.isValid());
+        FakeLogind logind(bus.address());
+        QVERIFY(logind.isRegistered());
+        logind.setRefuse(refused);
+        f->events().AddShutdown(22, 0, -1, true, false);
+        open();
+        QStringList callsAtClose;
+        onRun = [&] { callsAtClose = logind.calls(); };
+        f->tickAt(22, 0, 1);
+        QCOMPARE(ran.size(), 1);               // the program's own end was asked for
+        QCOMPARE(callsAtClose, QStringList()); // before the system's
+        QCOMPARE(logind.calls(), QStringList{"PowerOff(false)"});
+        QCOMPARE(f->marks(), QStringLiteral("D"));
+    }
+
     void theTimerTicksEvery2500ms()
     {
         TMainEventsForm *form = open();
@@ -242,5 +270,11 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestScheduler)
+int main(int argc, char **argv)
+{
+    PrivateSystemBus::PointSystemBusAtNothing(); // never the real system bus
+    QApplication app(argc, argv);
+    TestScheduler test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_scheduler.moc"

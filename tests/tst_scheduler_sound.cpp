@@ -1,0 +1,292 @@
+// The scheduler and the events window driving the real playback channels on a
+// private PulseAudio server: media events, Mute, stop events, the close event,
+// and the commands that stop a channel before an event is edited or deleted.
+#include "EventsWindowFixture.h"
+
+#include "engine/MedPlay.h"
+#include "engine/MediaPlayer.h"
+#include "support/SoundAnalysis.h"
+#include "support/TestMedia.h"
+#include "support/TestPulse.h"
+#include "support/Utils.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace SoundAnalysis;
+
+namespace {
+
+TMediaPlayer *player(qint32 channel, const char *name)
+{
+    return ChannelForm(channel)->findChild<TMediaPlayer *>(QLatin1String(name));
+}
+
+// "P" playing, "H" paused (held), "-" neither, for channels 1 to 5.
+QString channelStates()
+{
+    QString states;
+    for (qint32 channel = 1; channel <= 5; ++channel) {
+        const TMPModes a = player(channel, "MediaPlayerA")->Mode();
+        const TMPModes b = player(channel, "MediaPlayerB")->Mode();
+        if (a == TMPModes::mpPlaying || b == TMPModes::mpPlaying)
+            states += u'P';
+        else if (a == TMPModes::mpPaused || b == TMPModes::mpPaused)
+            states += u'H';
+        else
+            states += u'-';
+    }
+    return states;
+}
+
+} // namespace
+
+class TestSchedulerSound : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestEnv m_env;
+    TestPulse m_pulse;
+    QTemporaryDir m_media;
+    QTemporaryDir m_temp;
+    QObject m_owner;
+    std::unique_ptr<EventsWindowFixture> f;
+    QString tone;  // a short tone
+    QString other; // another one
+
+    Recording record(int ms)
+    {
+        static int count = 0;
+        const QString wav = m_pulse.folder() + QStringLiteral("/rec%1.wav").arg(++count);
+        if (!m_pulse.startRecording(wav))
+            return Recording{0, {}, QStringLiteral("recording did not start")};
+        QTest::qWait(ms);
+        m_pulse.stopRecording();
+        return ReadWav(wav);
+    }
+
+    // Starts channels with media events run through "Execute".
+    void play(const QList<qint32> &channels, const QString &file)
+    {
+        for (qint32 channel : channels)
+            f->form->PlayMedia(channel, file, 100);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_env.isValid());
+        QVERIFY(m_media.isValid() && m_temp.isValid());
+        QVERIFY2(m_pulse.start(), qPrintable(m_pulse.errorText()));
+        TempFolder = m_temp.path() + QLatin1Char('/');
+        CreateMediaPlayerForms(&m_owner);
+        tone = m_media.filePath(QStringLiteral("Bell.wav"));
+        other = m_media.filePath(QStringLiteral("other.mp3"));
+        QVERIFY(TestMedia::MakeTone(tone, 0.4));
+        QVERIFY(TestMedia::MakeTone(other, 0.4, 0.5f, 880));
+    }
+    void cleanupTestCase() { DestroyMediaPlayerForms(); }
+    void init() { f = std::make_unique<EventsWindowFixture>(); }
+    void cleanup()
+    {
+        for (qint32 channel = 1; channel <= 5; ++channel)
+            ChannelForm(channel)->StopPlayback();
+        f.reset();
+    }
+
+    void aMediaEventSoundsInTheFirstTickOfItsMinuteAndLoops()
+    {
+        f->events().AddMedia(7, 30, -1, true, false, 2, tone, 80);
+        f->open();
+        f->tickAt(7, 29, 59);
+        QCOMPARE(channelStates(), QStringLiteral("-----"));
+        f->tickAt(7, 30, 1);
+        QCOMPARE(channelStates(), QStringLiteral("-P---"));
+        QVERIFY(ChannelForm(2)->HoldsFile(tone));
+        QCOMPARE(f->marks(), QStringLiteral("D"));
+        // The 0.4 s file still sounds a second later: it repeats.
+        QTest::qWait(1000);
+        const Recording rec = record(800);
+        QVERIFY2(rec.error.isEmpty(), qPrintable(rec.error));
+        QVERIFY(Peak(rec.samples) > 0.2f);
+    }
+
+    void muteHoldsChannelsAndNewlyStartedOnes()
+    {
+        f->events().AddMedia(7, 0, -1, true, false, 3, other, 100);
+        f->open();
+        play({2}, tone);
+        f->form->cbMute->setChecked(true);
+        QCOMPARE(channelStates(), QStringLiteral("-H---"));
+        f->tickAt(7, 0, 1); // due while muted: loaded and held
+        QCOMPARE(channelStates(), QStringLiteral("-HH--"));
+        QCOMPARE(player(3, "MediaPlayerA")->Mode(), TMPModes::mpPaused);
+        QTest::qWait(300);
+        const Recording silent = record(600);
+        QVERIFY2(silent.error.isEmpty(), qPrintable(silent.error));
+        QCOMPARE(Peak(silent.samples), 0.0f);
+        f->form->cbMute->setChecked(false);
+        QCOMPARE(channelStates(), QStringLiteral("-PP--"));
+        const Recording sound = record(600);
+        QVERIFY(Peak(sound.samples) > 0.2f);
+    }
+
+    void stopEvents_data()
+    {
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("all channels") << 0 << "-----";
+        QTest::newRow("channel 3") << 3 << "PP-PP";
+    }
+    void stopEvents()
+    {
+        QFETCH(int, channel);
+        QFETCH(QString, after);
+        f->events().AddStop(8, 0, -1, true, false, channel);
+        f->open();
+        play({1, 2, 3, 4, 5}, tone);
+        QCOMPARE(channelStates(), QStringLiteral("PPPPP"));
+        f->tickAt(8, 0);
+        QCOMPARE(channelStates(), after);
+    }
+
+    void aCloseEventStillLetsLaterEventsOfItsMinuteRun()
+    {
+        f->events().AddClose(23, 0, 1, true, false);
+        f->events().AddMedia(23, 0, 2, true, false, 1, tone, 100);
+        TMainEventsForm *form = f->open();
+        QSignalSpy closes(form, &TMainEventsForm::CloseRequested);
+        QString statesAtClose;
+        connect(form, &TMainEventsForm::CloseRequested, this,
+                [&statesAtClose] { statesAtClose = channelStates(); });
+        play({2, 4}, other);
+        f->tickAt(23, 0, 2);
+        QCOMPARE(closes.size(), 1);
+        QCOMPARE(statesAtClose, QStringLiteral("-----")); // all stopped before the request
+        QCOMPARE(channelStates(), QStringLiteral("P----"));
+        QCOMPARE(f->marks(), QStringLiteral("DD"));
+    }
+
+    void aMediaEventReplacesTheFileOfItsChannel()
+    {
+        f->events().AddMedia(9, 0, -1, true, false, 2, other, 100);
+        f->open();
+        play({2}, tone);
+        const QString oldCopy = ChannelForm(2)->CopyA();
+        f->tickAt(9, 0);
+        QVERIFY(ChannelForm(2)->HoldsFile(other));
+        QVERIFY(!QFile::exists(oldCopy));
+        QCOMPARE(channelStates(), QStringLiteral("-P---"));
+    }
+
+    void aMissingFileStopsTheChannelAndIsStillDone()
+    {
+        f->events().AddMedia(9, 0, -1, true, false, 2, m_media.filePath("gone.mp3"), 100);
+        f->open();
+        ErrorReportRecorder errors;
+        play({2}, tone);
+        f->tickAt(9, 0);
+        QCOMPARE(channelStates(), QStringLiteral("-----"));
+        QCOMPARE(f->marks(), QStringLiteral("D"));
+        QCOMPARE(errors.messages(), QStringList());
+    }
+
+    void aFileNoPlayerCanOpenAbandonsThePass()
+    {
+        const QString bad = m_media.filePath(QStringLiteral("notes.mp3"));
+        QFile text(bad);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("this is not a sound\n");
+        text.close();
+        f->events().AddMedia(7, 0, 1, true, false, 1, bad, 100);
+        f->events().AddClose(7, 0, 2, true, false);
+        f->events().AddClose(7, 1, 3, true, false);
+        TMainEventsForm *form = f->open();
+        QSignalSpy closes(form, &TMainEventsForm::CloseRequested);
+        ErrorReportRecorder errors;
+        f->tickAt(7, 0, 1);
+        QCOMPARE(errors.messages().size(), 1);
+        QVERIFY2(errors.messages()[0].contains(QStringLiteral("notes")),
+                 qPrintable(errors.messages()[0]));
+        QCOMPARE(closes.size(), 0);                  // the rest of the pass is abandoned
+        QCOMPARE(f->marks(), QStringLiteral("...")); // and the failing event gets no mark
+        f->tickAt(7, 0, 40);                         // the minute counts as processed
+        QCOMPARE(closes.size(), 0);
+        QVERIFY(form->MyTimer->isActive());
+        f->tickAt(7, 1, 1);
+        QCOMPARE(closes.size(), 1);
+        QCOMPARE(f->marks(), QStringLiteral("..D"));
+
+        // "Execute" on it: reported, no mark.
+        form->lstEventList->setCurrentRow(0);
+        form->sbEventRun->click();
+        QCOMPARE(errors.messages().size(), 2);
+        QCOMPARE(f->marks(), QStringLiteral("..D"));
+    }
+
+    void editAndDeleteStopTheChannelOnlyWhileItHoldsTheEventsFile_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("channelMovedOn");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("edit") << "sbEventEdit" << false << "-----";
+        QTest::newRow("delete") << "sbEventDelete" << false << "-----";
+        QTest::newRow("edit, channel moved on") << "sbEventEdit" << true << "-P---";
+        QTest::newRow("delete, channel moved on") << "sbEventDelete" << true << "-P---";
+    }
+    void editAndDeleteStopTheChannelOnlyWhileItHoldsTheEventsFile()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, channelMovedOn);
+        QFETCH(QString, after);
+        // The event names the file in another letter case: still the same file.
+        f->events().AddMedia(7, 0, -1, true, false, 2, m_media.filePath("BELL.WAV"), 100);
+        TMainEventsForm *form = f->open();
+        play({2}, channelMovedOn ? other : tone);
+        MsgBoxRecorder answers(IDNO); // the question comes after the stop
+        ErrorReportRecorder errors;
+        // The editor, where it opens, is answered with Cancel.
+        QTimer cancel;
+        connect(&cancel, &QTimer::timeout, this, [] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                if (auto *button = modal->findChild<QAbstractButton *>(QStringLiteral("sbCancel")))
+                    button->click();
+        });
+        cancel.start(20);
+        form->findChild<QToolButton *>(command)->click();
+        QCOMPARE(channelStates(), after);
+        QCOMPARE(f->events().Count(), 1);
+    }
+
+    void disableAndStopAllStopEveryChannel_data()
+    {
+        QTest::addColumn<bool>("disable");
+        QTest::newRow("Disable") << true;
+        QTest::newRow("Stop ALL") << false;
+    }
+    void disableAndStopAllStopEveryChannel()
+    {
+        QFETCH(bool, disable);
+        f->events().AddClose(22, 0, -1, true, false);
+        TMainEventsForm *form = f->open();
+        f->events().Items(0)->Done = true;
+        play({1, 3, 5}, tone);
+        if (disable)
+            form->cbDisable->setChecked(true);
+        else
+            form->sbEventStop->click();
+        QCOMPARE(channelStates(), QStringLiteral("-----"));
+        QCOMPARE(f->marks(), disable ? QStringLiteral("D") : QStringLiteral("."));
+    }
+};
+
+QTEST_MAIN(TestSchedulerSound)
+#include "tst_scheduler_sound.moc"
