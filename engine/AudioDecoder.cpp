@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -21,6 +22,10 @@ namespace {
 constexpr size_t FrameBytes = sizeof(float) * ChannelCount;
 // Buffers the decoder may run ahead of the mixer (a few hundred milliseconds).
 constexpr guint AheadBuffers = 12;
+// Sound decoded before the decoder counts as ready, at the start and after a rewind,
+// so that a busy machine cannot starve the first blocks.
+constexpr size_t ReadyFrames = SampleRate / 4;
+constexpr GstClockTime PullWait = 100 * GST_MSECOND;
 // fluidsynth's own gain (0.2) leaves General MIDI files far quieter than other media.
 constexpr double MidiSynthGain = 1.0;
 
@@ -51,9 +56,10 @@ struct Decoder::Private
     std::atomic<bool> failed{false};
     std::atomic<qint64> length{-1};
 
-    // The mixer's reading position.
+    // The mixer's reading position: samples taken ahead from the appsink first.
     std::mutex dataMutex;
     bool seeking = false;
+    std::deque<GstSample *> ahead;
     GstSample *current = nullptr;
     GstMapInfo map{};
     size_t offset = 0;
@@ -74,6 +80,23 @@ struct Decoder::Private
         gst_sample_unref(current);
         current = nullptr;
         offset = 0;
+    }
+    void dropAll()
+    {
+        dropCurrent();
+        for (GstSample *sample : ahead)
+            gst_sample_unref(sample);
+        ahead.clear();
+    }
+    // The next sample for the mixer, or null.
+    GstSample *next()
+    {
+        if (!ahead.empty()) {
+            GstSample *sample = ahead.front();
+            ahead.pop_front();
+            return sample;
+        }
+        return gst_app_sink_try_pull_sample(appsink, 0);
     }
 };
 
@@ -255,7 +278,7 @@ void teardown(Decoder::Private &d)
     gst_element_set_state(d.pipeline, GST_STATE_NULL);
     {
         std::lock_guard<std::mutex> lock(d.dataMutex);
-        d.dropCurrent();
+        d.dropAll();
     }
     GstBus *bus = gst_element_get_bus(d.pipeline);
     gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
@@ -266,12 +289,35 @@ void teardown(Decoder::Private &d)
     d.convert = nullptr;
 }
 
+// Takes decoded samples from the appsink until ReadyFrames are waiting, the stream
+// ends or the decoder is given up. The mixer does not read meanwhile.
+void fillAhead(Decoder::Private &d)
+{
+    size_t frames = 0;
+    while (frames < ReadyFrames && !d.failed) {
+        {
+            std::lock_guard<std::mutex> lock(d.mutex);
+            if (d.released)
+                return;
+        }
+        GstSample *sample = gst_app_sink_try_pull_sample(d.appsink, PullWait);
+        if (!sample) {
+            if (gst_app_sink_is_eos(d.appsink))
+                return;
+            continue;
+        }
+        frames += gst_buffer_get_size(gst_sample_get_buffer(sample)) / FrameBytes;
+        std::lock_guard<std::mutex> lock(d.dataMutex);
+        d.ahead.push_back(sample);
+    }
+}
+
 void rewindPipeline(Decoder::Private &d)
 {
     {
         std::lock_guard<std::mutex> lock(d.dataMutex);
         d.seeking = true;
-        d.dropCurrent();
+        d.dropAll();
     }
     const auto flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
     if (!gst_element_seek_simple(d.pipeline, GST_FORMAT_TIME, flags, 0)) {
@@ -279,8 +325,8 @@ void rewindPipeline(Decoder::Private &d)
         gst_element_set_state(d.pipeline, GST_STATE_READY);
         gst_element_set_state(d.pipeline, GST_STATE_PLAYING);
     }
+    fillAhead(d);
     std::lock_guard<std::mutex> lock(d.dataMutex);
-    d.dropCurrent();
     d.seeking = false;
 }
 
@@ -318,6 +364,7 @@ bool preroll(Decoder::Private &d)
     gint64 duration = -1;
     if (gst_element_query_duration(d.pipeline, GST_FORMAT_TIME, &duration) && duration >= 0)
         d.length = gst_util_uint64_scale(duration, SampleRate, GST_SECOND);
+    fillAhead(d);
     lock.lock();
     d.ready = true;
     d.changed.notify_all();
@@ -392,7 +439,7 @@ size_t Decoder::read(float *dst, size_t frames, ReadStatus &status)
     size_t produced = 0;
     while (produced < frames) {
         if (!d->current) {
-            GstSample *sample = gst_app_sink_try_pull_sample(d->appsink, 0);
+            GstSample *sample = d->next();
             if (!sample) {
                 status = gst_app_sink_is_eos(d->appsink) ? ReadStatus::End : ReadStatus::Underrun;
                 break;

@@ -26,6 +26,10 @@ constexpr auto StartTimeout = std::chrono::seconds(3);
 constexpr auto RetryInterval = std::chrono::milliseconds(500);
 constexpr auto LostAfter = std::chrono::seconds(10);
 constexpr auto ServiceInterval = std::chrono::milliseconds(250);
+// A server that stops taking sound for this long is taken as gone.
+constexpr auto StallLimit = std::chrono::seconds(2);
+// How long the end of the program waits for the stream to close.
+constexpr auto CloseLimit = std::chrono::seconds(2);
 
 using Clock = std::chrono::steady_clock;
 
@@ -49,6 +53,7 @@ struct Output::Private
     std::mutex mutex;
     std::condition_variable changed;
     bool quit = false;
+    bool finished = false;
     bool requested = false;
     bool running = false;
     bool broken = false;
@@ -61,6 +66,7 @@ struct Output::Private
     // Written by the streaming thread only.
     quint64 framesOut = 0;
     std::atomic<size_t> idleFrames{0};
+    std::atomic<Clock::rep> lastMix{0};
 
     void run();
     bool start();
@@ -95,6 +101,7 @@ void onNeedData(GstAppSrc *src, guint, gpointer data)
     GST_BUFFER_PTS(buffer) = gst_util_uint64_scale(d->framesOut, GST_SECOND, SampleRate);
     GST_BUFFER_DURATION(buffer) = gst_util_uint64_scale(frames, GST_SECOND, SampleRate);
     d->framesOut += frames;
+    d->lastMix = Clock::now().time_since_epoch().count();
     if (audible)
         d->idleFrames = 0;
     else
@@ -132,6 +139,7 @@ bool Output::Private::startWith(const char *sinkFactory, QString &error)
     GstBus *bus = gst_element_get_bus(pipeline);
     framesOut = 0;
     idleFrames = 0;
+    lastMix = Clock::now().time_since_epoch().count();
     if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
         error = QStringLiteral("%1 cannot be opened").arg(QLatin1String(sinkFactory));
     if (error.isEmpty()) {
@@ -224,6 +232,10 @@ void Output::Private::run()
             continue;
         }
         changed.wait_for(lock, ServiceInterval, [&] { return quit || broken; });
+        if (!broken && Clock::now() - Clock::time_point(Clock::duration(lastMix)) > StallLimit) {
+            broken = true;
+            lastError = QStringLiteral("the sound server stopped taking sound");
+        }
         const bool idle = idleFrames > LingerFrames && !requested;
         if (quit || broken || idle) {
             const bool reconnect = broken;
@@ -238,6 +250,9 @@ void Output::Private::run()
     }
     lock.unlock();
     stop();
+    lock.lock();
+    finished = true;
+    changed.notify_all();
 }
 
 Output::Output(Hooks hooks) : d(new Private)
@@ -249,12 +264,18 @@ Output::Output(Hooks hooks) : d(new Private)
 
 Output::~Output()
 {
-    {
-        std::lock_guard<std::mutex> lock(d->mutex);
-        d->quit = true;
-        d->changed.notify_all();
+    std::unique_lock<std::mutex> lock(d->mutex);
+    d->quit = true;
+    d->changed.notify_all();
+    if (d->changed.wait_for(lock, CloseLimit, [&] { return d->finished; })) {
+        lock.unlock();
+        d->thread.join();
+        return;
     }
-    d->thread.join();
+    // A hung sound server holds the stream: leave it, or the program could not end.
+    lock.unlock();
+    d->thread.detach();
+    d.release();
 }
 
 void Output::request()

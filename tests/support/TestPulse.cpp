@@ -165,9 +165,22 @@ void TestPulse::stopProcess(std::unique_ptr<QProcess> &process, int signal)
 
 void TestPulse::stop()
 {
+    resume();
     stopProcess(m_recorder, SIGINT);
     stopProcess(m_keepAlive, SIGTERM);
     stopProcess(m_server, SIGTERM);
+}
+
+void TestPulse::suspend()
+{
+    if (isRunning())
+        ::kill(pid_t(m_server->processId()), SIGSTOP);
+}
+
+void TestPulse::resume()
+{
+    if (isRunning())
+        ::kill(pid_t(m_server->processId()), SIGCONT);
 }
 
 bool TestPulse::isRunning() const

@@ -27,6 +27,9 @@ public:
     // Stops the server (and the streams); the folder stays for a restart.
     void stop();
     bool isRunning() const;
+    // Freezes and thaws the server (SIGSTOP, SIGCONT): a hung sound server.
+    void suspend();
+    void resume();
 
     QString server() const; // "unix:<socket>"
     QString folder() const { return m_dir.path(); }

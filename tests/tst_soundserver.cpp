@@ -1,0 +1,142 @@
+// The sound engine when the sound server goes away, comes back or hangs: channels
+// go on after a restart, and nothing ever freezes the program.
+
+#include "support/SoundAnalysis.h"
+#include "support/TestEnv.h"
+#include "support/TestMedia.h"
+#include "support/TestPulse.h"
+
+#include "engine/MedPlay.h"
+#include "engine/MediaPlayer.h"
+#include "support/Exceptions.h"
+#include "support/Utils.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace SoundAnalysis;
+
+class TestSoundServer : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestEnv m_env;
+    TestPulse m_pulse;
+    QTemporaryDir m_media;
+    QTemporaryDir m_temp;
+    QObject m_owner;
+
+    float recordedPeak(int ms);
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void channelGoesOnAfterAServerRestart();
+    void hungServerFreezesNothing();
+    void openWithoutAServerFailsClearly();
+};
+
+void TestSoundServer::initTestCase()
+{
+    QVERIFY(m_env.isValid() && m_media.isValid() && m_temp.isValid());
+    QVERIFY2(m_pulse.start(), qPrintable(m_pulse.errorText()));
+    TempFolder = m_temp.path() + QLatin1Char('/');
+    QVERIFY(TestMedia::MakeTone(m_media.filePath("loop.mp3"), 0.5));
+    CreateMediaPlayerForms(&m_owner);
+}
+
+void TestSoundServer::cleanupTestCase()
+{
+    DestroyMediaPlayerForms();
+}
+
+float TestSoundServer::recordedPeak(int ms)
+{
+    const QString wav = m_pulse.folder() + QStringLiteral("/peak.wav");
+    if (!m_pulse.startRecording(wav))
+        return -1;
+    QTest::qWait(ms);
+    m_pulse.stopRecording();
+    return Peak(ReadWav(wav).samples);
+}
+
+void TestSoundServer::channelGoesOnAfterAServerRestart()
+{
+    ChannelForm(1)->LoadFile(1, m_media.filePath("loop.mp3"), 100);
+    ChannelForm(1)->StartPlayback(false);
+    QVERIFY(recordedPeak(1000) > 0.3f);
+
+    m_pulse.stop();
+    QTest::qWait(1000);
+    QVERIFY2(m_pulse.start(), qPrintable(m_pulse.errorText()));
+    // The engine reconnects on its own and the loop goes on.
+    QTRY_VERIFY_WITH_TIMEOUT(recordedPeak(1000) > 0.3f, 20000);
+    ChannelForm(1)->StopPlayback();
+}
+
+void TestSoundServer::hungServerFreezesNothing()
+{
+    ChannelForm(2)->LoadFile(2, m_media.filePath("loop.mp3"), 100);
+    ChannelForm(2)->StartPlayback(false);
+    QTest::qWait(500);
+    m_pulse.suspend();
+    QElapsedTimer timer;
+    timer.start();
+    // Everything a channel does returns in bounded time while the server hangs;
+    // opening may fail with a clear error.
+    for (int round = 0; round < 3; ++round) {
+        ChannelForm(2)->PausePlayback();
+        ChannelForm(2)->ResumePlayback();
+        ChannelForm(3)->LoadFile(3, m_media.filePath("loop.mp3"), 100);
+        try {
+            ChannelForm(3)->StartPlayback(false);
+        } catch (const EMCIDeviceError &e) {
+            qInfo("%s", qPrintable(e.Message));
+        }
+        QTest::qWait(1000);
+    }
+    ChannelForm(2)->StopPlayback();
+    ChannelForm(3)->StopPlayback();
+    QVERIFY2(timer.elapsed() < 45000, qPrintable(QString::number(timer.elapsed())));
+    m_pulse.resume();
+
+    // Once the server answers again, a channel sounds again.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            try {
+                ChannelForm(2)->LoadFile(2, m_media.filePath("loop.mp3"), 100);
+                ChannelForm(2)->StartPlayback(false);
+                return true;
+            } catch (const EMCIDeviceError &e) {
+                qInfo("%s", qPrintable(e.Message));
+                return false;
+            }
+        }(),
+        20000);
+    QTRY_VERIFY_WITH_TIMEOUT(recordedPeak(1000) > 0.3f, 20000);
+    ChannelForm(2)->StopPlayback();
+}
+
+void TestSoundServer::openWithoutAServerFailsClearly()
+{
+    m_pulse.stop();
+    TMediaPlayer player;
+    player.FileName = m_media.filePath("loop.mp3");
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        player.Open();
+        QFAIL("Open did not fail");
+    } catch (const EMCIDeviceError &e) {
+        qInfo("%s", qPrintable(e.Message));
+        QVERIFY2(e.Message.contains("sound output"), qPrintable(e.Message));
+    }
+    QVERIFY(timer.elapsed() < 15000);
+    QCOMPARE(player.Mode(), TMPModes::mpNotReady);
+}
+
+QTEST_GUILESS_MAIN(TestSoundServer)
+#include "tst_soundserver.moc"
