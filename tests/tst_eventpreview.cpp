@@ -105,7 +105,10 @@ void TstEventPreview::initTestCase()
     AppConfig = new TAppConfig(FEnv.dataHome() + QStringLiteral("/SORV.INI"));
     QVERIFY(TestMedia::MakeTone(Media(QStringLiteral("bell.WAV")), LongSeconds));
     QVERIFY(TestMedia::MakeTone(Media(QStringLiteral("gong.wav")), LongSeconds));
-    QVERIFY(TestMedia::MakeMidi(Media(QStringLiteral("tune.Midi")), LongSeconds));
+    // The warning goes by the name alone. Wave sound under a MIDI name starts at once
+    // even on a loaded machine, where loading the synthesizer's sound font can take longer
+    // than the player waits.
+    QVERIFY(QFile::copy(Media(QStringLiteral("gong.wav")), Media(QStringLiteral("tune.Midi"))));
     QVERIFY(TestMedia::MakeTone(Media(QStringLiteral("music.mp3")), LongSeconds, 0.5f));
     QVERIFY(TestMedia::MakeTone(Media(QStringLiteral("short.mp3")), 0.5));
     QFile Bad(Media(QStringLiteral("broken.wav")));
@@ -150,12 +153,13 @@ void TstEventPreview::warnsOncePerWaveOrMidiName()
         {Bell, true}, {Bell, false}, {Gong, true},   {Bell, true},
         {Tune, true}, {Tune, false}, {Music, false}, {Tune, false},
     };
+    ErrorReportRecorder Errors;
     Edit(-1, [&](TEventItemForm &Form) {
         for (const auto &[Name, Warned] : Steps) {
             FBoxes->clear();
             TypeFile(Form, Name);
             Click(Form, "sbPlayfile");
-            QVERIFY2(IsPlaying(Form), qPrintable(Name));
+            QVERIFY2(IsPlaying(Form), qPrintable(Name + u' ' + Errors.messages().join(u'|')));
             QCOMPARE(FBoxes->calls().size(), Warned ? 1 : 0);
             if (Warned) {
                 QCOMPARE(FBoxes->calls()[0].Text, WaveMidiWarning);
