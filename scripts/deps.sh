@@ -10,10 +10,11 @@ RUN_PACKAGES=(
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
     gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-pulseaudio
     fluid-soundfont-gm libasound2-dev libasound2-plugins alsa-utils
-    pulseaudio pulseaudio-utils fp-utils
+    pulseaudio pulseaudio-utils fp-utils xchm xdg-utils
 )
 TEST_PACKAGES=(
     xvfb xauth trayer xdotool imagemagick dbus dbus-x11 sox lame ffmpeg mpv
+    at-spi2-core x11-utils
     clang libclang-rt-14-dev procps
 )
 

@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QUrlQuery>
 
+#include <tuple>
+
 namespace {
 
 QByteArray readFile(const QString &path)
@@ -95,10 +97,6 @@ private Q_SLOTS:
                               << "lblAppName_NT" << QRect(56, 9, 0, 0);
         QTest::newRow("version") << "tsAbout"
                                  << "lblVersion_NT" << QRect(56, 28, 0, 0);
-        QTest::newRow("mail") << "tsAbout"
-                              << "lbEmailSupport" << QRect(68, 48, 0, 0);
-        QTest::newRow("homepage") << "tsAbout"
-                                  << "lblUrlHomepage" << QRect(68, 64, 0, 0);
         QTest::newRow("badge") << "tsDonate"
                                << "imPayPal" << QRect(2, 2, 80, 48);
         QTest::newRow("EUR") << "tsDonate"
@@ -131,16 +129,25 @@ private Q_SLOTS:
             QCOMPARE(widget->height(), place.height());
     }
 
-    void labelsOfTheLinksEndAtTheirColumn()
+    // The captions end 6 pixels before their addresses, at x 62 or further right
+    // when the font needs it, and are never cut off at the page's left edge.
+    void linkRowsKeepTheirCaptionsWhole()
     {
         EventsWindowFixture fixture;
         TMainEventsForm *form = fixture.open();
         QCOMPARE(form->lblSupport->text(), QString("Support :"));
         QCOMPARE(form->lblHomepage->text(), QString("Homepage :"));
-        QCOMPARE(form->lblSupport->geometry().right() + 1, 62);
-        QCOMPARE(form->lblHomepage->geometry().right() + 1, 62);
-        QCOMPARE(form->lblSupport->y(), 48);
-        QCOMPARE(form->lblHomepage->y(), 64);
+        for (const auto &[caption, link, top] :
+             {std::tuple{form->lblSupport, form->lbEmailSupport, 48},
+              std::tuple{form->lblHomepage, form->lblUrlHomepage, 64}}) {
+            QCOMPARE(caption->y(), top);
+            QCOMPARE(link->y(), top);
+            QVERIFY(caption->x() >= 0);
+            QCOMPARE(caption->width(), caption->sizeHint().width());
+            QCOMPARE(caption->geometry().right() + 1, link->x() - 6);
+            QVERIFY(link->x() >= 68);
+        }
+        QCOMPARE(form->lbEmailSupport->x(), form->lblUrlHomepage->x());
         QCOMPARE(form->lbEmailSupport->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(form->lbEmailSupport->palette().color(QPalette::WindowText), QColor(Qt::blue));
         QCOMPARE(form->pnPayPal->width(), 89);

@@ -40,14 +40,23 @@ QLabel *NewLabel(QLabel *Label, const char *Name, const QString &Text, QPoint Pl
     return Label;
 }
 
-// An auto-sized label whose right edge is at Right.
-QLabel *NewRightAlignedLabel(QWidget *Parent, const char *Name, const QString &Text, int Right,
-                             int Top)
+// The rows "Support :" and "Homepage :" with their addresses: the captions end
+// at x 62 and the addresses begin at 68. A font wider than the layout's moves
+// both columns right, so that no caption is cut off at the page's left edge.
+void PlaceLinkRows(QLabel *SupportCaption, QLabel *SupportLink, QLabel *HomepageCaption,
+                   QLabel *HomepageLink)
 {
-    QLabel *label = NewLabel(new QLabel(Parent), Name, Text, QPoint());
-    label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    label->move(Right - label->width(), Top);
-    return label;
+    constexpr int kCaptionRight = 62;
+    constexpr int kGap = 6;
+    constexpr int kMinLeft = 4;
+    const int right =
+        qMax(kCaptionRight, kMinLeft + qMax(SupportCaption->width(), HomepageCaption->width()));
+    for (QLabel *caption : {SupportCaption, HomepageCaption})
+        caption->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    SupportCaption->move(right - SupportCaption->width(), 48);
+    SupportLink->move(right + kGap, 48);
+    HomepageCaption->move(right - HomepageCaption->width(), 64);
+    HomepageLink->move(right + kGap, 64);
 }
 
 QFont SansSerifFont(bool Bold)
@@ -204,15 +213,15 @@ void TMainEventsForm::CreateInfoPageControls()
     lblAppName_NT->setFont(SansSerifFont(true));
     lblVersion_NT = NewLabel(new QLabel(tsAbout), "lblVersion_NT", QString(), QPoint(56, 28));
     lblVersion_NT->setFont(SansSerifFont(false));
-    lblSupport = NewRightAlignedLabel(tsAbout, "lblSupport", QStringLiteral("Support :"), 62, 48);
+    lblSupport = NewLabel(new QLabel(tsAbout), "lblSupport", QStringLiteral("Support :"), {});
     auto *mail = new TLinkLabel(tsAbout);
-    lbEmailSupport = NewLabel(mail, "lbEmailSupport",
-                              QLatin1String(ProgramLinks::SupportMailAddress), QPoint(68, 48));
-    lblHomepage =
-        NewRightAlignedLabel(tsAbout, "lblHomepage", QStringLiteral("Homepage :"), 62, 64);
+    lbEmailSupport =
+        NewLabel(mail, "lbEmailSupport", QLatin1String(ProgramLinks::SupportMailAddress), {});
+    lblHomepage = NewLabel(new QLabel(tsAbout), "lblHomepage", QStringLiteral("Homepage :"), {});
     auto *homepage = new TLinkLabel(tsAbout);
-    lblUrlHomepage = NewLabel(homepage, "lblUrlHomepage",
-                              QLatin1String(ProgramLinks::HomepageAddress), QPoint(68, 64));
+    lblUrlHomepage =
+        NewLabel(homepage, "lblUrlHomepage", QLatin1String(ProgramLinks::HomepageAddress), {});
+    PlaceLinkRows(lblSupport, lbEmailSupport, lblHomepage, lblUrlHomepage);
     connect(mail, &TLinkLabel::clicked, this, [this, mail] { lbEmailClick(mail); });
     connect(homepage, &TLinkLabel::clicked, this,
             [this, homepage] { lblUrlHomepageClick(homepage); });

@@ -1,0 +1,388 @@
+// The installed program on a desktop, driven as a user would drive it: installed
+// with `cmake --install` into a temporary prefix, started from its bin/ link on
+// an X server with a real tray host, seen through the accessibility bus, clicked
+// and typed at with xdotool.
+#include "e2e/Accessibility.h"
+#include "e2e/Desktop.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <algorithm>
+#include <csignal>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kWait = 60000;
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &content, bool executable = false)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return false;
+    file.close();
+    if (executable)
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    return true;
+}
+
+// A schedule with one event of each of the seven kinds, a few hours ahead of
+// now so that none comes due while the test runs.
+QByteArray sevenKindsSettings(const QString &mediaFolder)
+{
+    const int hour = (QTime::currentTime().hour() + 3) % 24;
+    auto at = [hour](int prefix, int addHours, int minute) {
+        const QByteArray key = "E" + QByteArray::number(prefix).rightJustified(3, '0');
+        return key + "HH=" + QByteArray::number((hour + addHours) % 24) + "\n" + key +
+               "MM=" + QByteArray::number(minute) + "\n";
+    };
+    const QByteArray media = mediaFolder.toUtf8();
+    return "[Options]\nStartWin=0\nStartMin=0\n"
+           "[MainEventsPos]\nLeft=40\nTop=60\nWidth=540\nHeight=410\n"
+           "[Events]\nCount=8\n" +
+           at(1, 0, 0) + "E001ET=2\nE001VL=80\n" + at(2, 0, 0) +
+           "E002ET=1\nE002CH=1\nE002VL=70\nE002MF=" + media + "/morning-bell.mp3\n" + at(3, 0, 5) +
+           "E003ET=6\nE003VL=90\n" + at(4, 0, 45) +
+           "E004ET=1\nE004CH=2\nE004VL=60\nE004MF=" + media + "/background-music.ogg\n" +
+           at(5, 1, 30) + "E005ET=3\nE005CH=2\n" + at(6, 2, 0) + "E006ET=7\nE006VL=50\n" +
+           at(7, 8, 0) + "E007ET=3\nE007CH=0\nE007EN=0\n" + at(8, 8, 5) + "E008ET=5\n";
+}
+
+// The keys of a desktop entry's main group.
+QMap<QString, QString> desktopEntry(const QString &path)
+{
+    QMap<QString, QString> keys;
+    bool inMainGroup = false;
+    for (const QByteArray &line : readFile(path).split('\n')) {
+        if (line.startsWith('['))
+            inMainGroup = line.trimmed() == "[Desktop Entry]";
+        else if (inMainGroup && line.contains('='))
+            keys.insert(QString::fromUtf8(line.left(line.indexOf('='))).trimmed(),
+                        QString::fromUtf8(line.mid(line.indexOf('=') + 1)).trimmed());
+    }
+    return keys;
+}
+
+// What a symbolic link holds, as written.
+QByteArray linkText(const QString &path)
+{
+    char buffer[4096];
+    const ssize_t size = ::readlink(QFile::encodeName(path).constData(), buffer, sizeof buffer);
+    return size > 0 ? QByteArray(buffer, int(size)) : QByteArray();
+}
+
+} // namespace
+
+class TstE2E : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TDesktop> m_desktop;
+    std::unique_ptr<TAccessibility> m_a11y;
+    QString m_prefix;
+    std::unique_ptr<QProcess> m_sorv;
+
+    QString sorvLink() const { return m_prefix + "/bin/sorv"; }
+    QString iniPath() const { return m_desktop->Root() + "/data/SORV/SORV.INI"; }
+    QString openedLog() const { return m_desktop->Root() + "/opened.txt"; }
+
+    std::unique_ptr<QProcess> startSorv()
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = m_desktop->Environment();
+        // The program offers its windows to the accessibility bus even with no
+        // screen reader running, so the test can read and find them.
+        environment.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->start(sorvLink(), {});
+        return process;
+    }
+
+    // The running program's accessible root, once it has joined the registry.
+    std::optional<TAccessibleRef> sorvApplication() const
+    {
+        return m_sorv ? m_a11y->Application(m_sorv->processId()) : std::nullopt;
+    }
+
+    // An object of the running program with that name (and role), in any of its windows.
+    std::optional<TAccessibleRef> findInSorv(const QString &name, int depth,
+                                             const QString &role = QString()) const
+    {
+        const auto app = sorvApplication();
+        return app ? m_a11y->Find(*app, name, depth, role) : std::nullopt;
+    }
+
+    bool clickAccessible(const QString &name, const QString &role)
+    {
+        const auto object = findInSorv(name, 12, role);
+        if (!object)
+            return false;
+        const QRect place = m_a11y->Extents(*object);
+        if (place.isEmpty())
+            return false;
+        m_desktop->Click(place.center());
+        return true;
+    }
+
+    // A balloon of the program, titled "Sorv", that says Text.
+    bool balloonShown(const QString &text) const
+    {
+        const auto app = sorvApplication();
+        if (!app)
+            return false;
+        for (const TAccessibleRef &window : m_a11y->Children(*app)) {
+            QStringList names;
+            for (const TAccessibleRef &child : m_a11y->Children(window))
+                names << m_a11y->Name(child);
+            if (names.contains(text) && names.contains("Sorv"))
+                return true;
+        }
+        return false;
+    }
+
+    bool notified(const QString &text) const
+    {
+        const auto &notices = m_desktop->Notifications().Notices;
+        return std::any_of(notices.begin(), notices.end(), [&](const auto &notice) {
+            return notice.Summary == "Sorv" && notice.Body == text;
+        });
+    }
+
+    // The events window: the largest visible window of the program.
+    QString eventsWindow() const
+    {
+        QString best;
+        int area = 0;
+        for (const auto &[id, place] : m_desktop->VisibleProgramWindows()) {
+            if (place.width() * place.height() > area) {
+                area = place.width() * place.height();
+                best = id;
+            }
+        }
+        return area >= 400 * 300 ? best : QString();
+    }
+
+    bool endSorv(int signalNumber)
+    {
+        if (!m_sorv)
+            return true;
+        ::kill(pid_t(m_sorv->processId()), signalNumber);
+        const bool ended = m_sorv->waitForFinished(kWait);
+        return ended && m_sorv->exitStatus() == QProcess::NormalExit && m_sorv->exitCode() == 0;
+    }
+
+    void saveScreenshot(const QString &window, const QString &name)
+    {
+        const QString file = m_desktop->Root() + "/" + name;
+        QVERIFY2(m_desktop->Screenshot(window, file), qPrintable(name));
+    }
+
+    // The pictures of the README, kept when SORV_SCREENSHOT_DIR names a folder:
+    // the events window, and the strip of its four information pages.
+    void keepScreenshots(const QStringList &pages)
+    {
+        const QString keep = qEnvironmentVariable("SORV_SCREENSHOT_DIR");
+        if (keep.isEmpty())
+            return;
+        QDir().mkpath(keep);
+        QFile::remove(keep + "/events-window.png");
+        QVERIFY(QFile::copy(m_desktop->Root() + "/events-window.png", keep + "/events-window.png"));
+        QStringList arguments;
+        for (const QString &page : pages) // the lowest 120 pixels hold the pages
+            arguments << "(" << m_desktop->Root() + "/" + page << "-gravity"
+                      << "South"
+                      << "-crop"
+                      << "x120+0+0"
+                      << "+repage"
+                      << ")";
+        arguments << "-background"
+                  << "white"
+                  << "-splice"
+                  << "0x4"
+                  << "-append" << keep + "/info-pages.png";
+        QFile::remove(keep + "/info-pages.png");
+        m_desktop->RunTool("convert", arguments);
+        QVERIFY(QFile::exists(keep + "/info-pages.png"));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_desktop = std::make_unique<TDesktop>();
+        QString error;
+        QVERIFY2(m_desktop->Start(&error), qPrintable(error));
+        m_a11y = std::make_unique<TAccessibility>(m_desktop->AccessibilityBusAddress());
+        QVERIFY(m_a11y->isConnected());
+
+        // Install the build as a user would, into a prefix of our own.
+        m_prefix = m_desktop->Root() + "/prefix";
+        QProcess install;
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        install.start(qEnvironmentVariable("SORV_CMAKE", "cmake"),
+                      {"--install", qEnvironmentVariable("SORV_BINARY_DIR"), "--prefix", m_prefix});
+        QVERIFY(install.waitForFinished(kWait));
+        QVERIFY2(install.exitCode() == 0, install.readAll().constData());
+
+        // The desktop's opener, recording what the program asks it to open.
+        QVERIFY(writeFile(m_desktop->Root() + "/bin/xdg-open",
+                          "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + openedLog().toUtf8() + "'\n",
+                          true));
+    }
+
+    void init()
+    {
+        QFile::remove(iniPath());
+        QFile::remove(openedLog());
+    }
+
+    void cleanup()
+    {
+        if (m_sorv && m_sorv->state() != QProcess::NotRunning) {
+            m_sorv->kill();
+            m_sorv->waitForFinished(10000);
+        }
+        m_sorv.reset();
+        m_desktop->StopTrayHost();
+    }
+
+    void cleanupTestCase()
+    {
+        m_a11y.reset();
+        m_desktop.reset();
+    }
+
+    void installLayout()
+    {
+        const QFileInfo link(sorvLink());
+        QVERIFY(link.isSymLink());
+        QCOMPARE(link.symLinkTarget(), m_prefix + "/lib/sorv/sorv");
+        QCOMPARE(linkText(sorvLink()), QByteArray("../lib/sorv/sorv")); // the prefix can move
+        QVERIFY(QFileInfo(m_prefix + "/lib/sorv/sorv").isExecutable());
+        QVERIFY(readFile(m_prefix + "/lib/sorv/SORV.CHM").startsWith("ITSF"));
+
+        const QMap<QString, QString> entry =
+            desktopEntry(m_prefix + "/share/applications/sorv.desktop");
+        QCOMPARE(entry.value("Type"), QString("Application"));
+        QCOMPARE(entry.value("Name"), QString("Sorv"));
+        QCOMPARE(entry.value("Exec"), QString("sorv"));
+        QCOMPARE(entry.value("Icon"), QString("sorv"));
+        QCOMPARE(entry.value("Categories"), QString("AudioVideo;Audio;Utility;"));
+        for (const char *size :
+             {"16x16", "22x22", "24x24", "32x32", "48x48", "64x64", "128x128", "256x256"}) {
+            const QString icon = m_prefix + "/share/icons/hicolor/" + size + "/apps/sorv.png";
+            QVERIFY2(readFile(icon).startsWith("\x89PNG"), qPrintable(icon));
+        }
+        QVERIFY(QFile::exists(m_prefix + "/share/icons/hicolor/scalable/apps/sorv.svg"));
+    }
+
+    void trayIconSecondStartHelpAndExit()
+    {
+        QVERIFY(writeFile(iniPath(), sevenKindsSettings(m_desktop->Root() + "/home/Sounds")));
+        QVERIFY(m_desktop->StartTrayHost());
+        m_sorv = startSorv();
+        QVERIFY(m_sorv->waitForStarted(kWait));
+
+        // The icon docks in the tray host, and the events window shows.
+        QTRY_VERIFY_WITH_TIMEOUT(m_desktop->DockedIcon().has_value(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!eventsWindow().isEmpty(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(sorvApplication().has_value(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(findInSorv("Version 1.03.000", 12).has_value(), kWait);
+
+        // A second start ends at once and the first shows its notice.
+        QProcess second;
+        second.setProcessEnvironment(m_desktop->Environment());
+        second.start(sorvLink(), {});
+        QVERIFY(second.waitForFinished(kWait));
+        QCOMPARE(second.exitCode(), 0);
+        // On this tray (XEmbed) the program draws the balloon itself; on a tray
+        // of the D-Bus kind it would go to the notification service instead.
+        QTRY_VERIFY_WITH_TIMEOUT(balloonShown("Already Running") || notified("Already Running"),
+                                 kWait);
+        qInfo("notice seen %s", notified("Already Running") ? "at the notification service"
+                                                            : "as the program's own balloon");
+        QCOMPARE(m_sorv->state(), QProcess::Running);
+
+        // Help opens the help file installed beside the program, through the link.
+        QVERIFY(clickAccessible("Help", "push button"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(openedLog()), kWait);
+        QCOMPARE(readFile(openedLog()).trimmed(),
+                 QUrl::fromLocalFile(m_prefix + "/lib/sorv/SORV.CHM").toEncoded());
+
+        // The window with each of its information pages.
+        const QString window = eventsWindow();
+        QVERIFY(!window.isEmpty());
+        QTest::qWait(500);
+        saveScreenshot(window, "events-window.png");
+        QStringList pages{"events-window.png"};
+        for (const char *page : {"Donate", "EULA", "Options"}) {
+            QVERIFY2(clickAccessible(page, "page tab"), page);
+            QTest::qWait(500);
+            pages << QString("page-%1.png").arg(QString(page).toLower());
+            saveScreenshot(window, pages.last());
+        }
+        keepScreenshots(pages);
+
+        // Exit from the tray menu: right-click the icon, then the last item.
+        const QRect icon = *m_desktop->DockedIcon();
+        const auto windowsBefore = m_desktop->VisibleProgramWindows().size();
+        m_desktop->Click(icon.center(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(m_desktop->VisibleProgramWindows().size() > windowsBefore, kWait);
+        QTest::qWait(300);
+        saveScreenshot("root", "tray-menu.png");
+        m_desktop->Keys({"Up", "Return"});
+        QVERIFY(m_sorv->waitForFinished(kWait));
+        QCOMPARE(m_sorv->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_sorv->exitCode(), 0);
+
+        // Saved at the end: the whole file written anew in its own order.
+        const QByteArray saved = readFile(iniPath());
+        QVERIFY2(saved.startsWith("[Options]\nStartWin=0\nStartMin=0\n"), saved);
+        QVERIFY2(saved.contains("[Events]\nCount=8\n"), saved);
+        QVERIFY2(saved.contains("E001EN=1"), saved);
+        QVERIFY2(saved.contains("ET=5"), saved);
+    }
+
+    void noTrayHostYet()
+    {
+        QVERIFY(writeFile(iniPath(), "[Options]\nStartMin=1\n"));
+        m_sorv = startSorv();
+        QVERIFY(m_sorv->waitForStarted(kWait));
+        QTRY_VERIFY_WITH_TIMEOUT(sorvApplication().has_value(), kWait);
+        QVERIFY(eventsWindow().isEmpty());
+
+        // With nowhere to show the notice, a second start shows the events window.
+        QProcess second;
+        second.setProcessEnvironment(m_desktop->Environment());
+        second.start(sorvLink(), {});
+        QVERIFY(second.waitForFinished(kWait));
+        QCOMPARE(second.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!eventsWindow().isEmpty(), kWait);
+
+        // A tray host that comes later gets the icon.
+        QVERIFY(m_desktop->StartTrayHost());
+        QTRY_VERIFY_WITH_TIMEOUT(m_desktop->DockedIcon().has_value(), kWait);
+
+        // The end of the session saves and ends the program.
+        QVERIFY(endSorv(SIGTERM));
+        QVERIFY(readFile(iniPath()).contains("[MainEventsPos]"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstE2E)
+#include "tst_e2e.moc"
