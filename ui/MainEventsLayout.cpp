@@ -105,7 +105,11 @@ void TMainEventsForm::CreateControls()
     setObjectName(QStringLiteral("MainEventsForm"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    QFont font(QStringLiteral("Tahoma"));
+    // Where Tahoma is missing, a font as narrow keeps the captions within the
+    // fixed button widths.
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans Condensed")});
     font.setPixelSize(11);
     setFont(font);
     resize(kClientWidth, kClientHeight);
