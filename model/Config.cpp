@@ -17,7 +17,18 @@ TAppConfig::TAppConfig(const QString &IniFileName) : IniFileName(IniFileName) {}
 
 void TAppConfig::Load()
 {
-    const TIniFileExt Ini(IniFileName);
+    LoadFromIni(TIniFileExt(IniFileName));
+}
+
+void TAppConfig::Save()
+{
+    TIniFileExt Ini(IniFileName);
+    SaveToIni(Ini);
+    Ini.UpdateFile();
+}
+
+void TAppConfig::LoadFromIni(const TIniFileExt &Ini)
+{
     StartWin = Ini.ReadBool(SectionOptions, QStringLiteral("StartWin"), StartWin);
     StartMin = Ini.ReadBool(SectionOptions, QStringLiteral("StartMin"), StartMin);
     Left = Ini.ReadInteger(SectionPosition, QStringLiteral("Left"), Left);
@@ -27,9 +38,8 @@ void TAppConfig::Load()
     Events.LoadFromIni(Ini);
 }
 
-void TAppConfig::Save()
+void TAppConfig::SaveToIni(TIniFileExt &Ini) const
 {
-    TIniFileExt Ini(IniFileName);
     Ini.WriteBool(SectionOptions, QStringLiteral("StartWin"), StartWin);
     Ini.WriteBool(SectionOptions, QStringLiteral("StartMin"), StartMin);
     Ini.WriteInteger(SectionPosition, QStringLiteral("Left"), Left);
@@ -37,7 +47,6 @@ void TAppConfig::Save()
     Ini.WriteInteger(SectionPosition, QStringLiteral("Width"), Width);
     Ini.WriteInteger(SectionPosition, QStringLiteral("Height"), Height);
     Events.SaveToIni(Ini);
-    Ini.UpdateFile();
 }
 
 void TAppConfig::StorePosition(const QWidget *Form)

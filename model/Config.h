@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 class QWidget;
+class TIniFileExt;
 
 // The program's settings and its event list, read from and written to one INI
 // file. Load at start-up, Save at the end; in between everything lives here.
@@ -30,6 +31,10 @@ public:
     // Writes everything back. Raises EIniFileError "Unable to write to <path>";
     // the file is then left as it was.
     void Save();
+
+    // The same on a file already open: Load and Save are these around one TIniFileExt.
+    void LoadFromIni(const TIniFileExt &Ini);
+    void SaveToIni(TIniFileExt &Ini) const;
 
     void StorePosition(const QWidget *Form);
     // Does nothing while Width or Height is 0.

@@ -4,6 +4,8 @@
 #include "model/UIniFilesExt.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -16,10 +18,25 @@ QString ZeroPadded(qint64 Value, int Digits)
     return (Value < 0 ? QStringLiteral("-") : QString()) + Text.rightJustified(Digits, u'0');
 }
 
-QString SortKey(const TEventItem *Event)
+// The sort key text: hour and minute with at least two digits, Sequence with at least
+// four, a minus sign before the zeros ("07050012"). Only digits and '-' occur, so the
+// case-insensitive text comparison is a plain byte comparison.
+struct TSortKey
 {
-    return ZeroPadded(Event->Hour, 2) + ZeroPadded(Event->Minute, 2) +
-           ZeroPadded(Event->Sequence, 4);
+    char Text[32];
+};
+
+TSortKey SortKey(const TEventItem *Event)
+{
+    TSortKey Key;
+    std::snprintf(Key.Text, sizeof Key.Text, "%.2u%.2u%.4d", unsigned(Event->Hour),
+                  unsigned(Event->Minute), int(Event->Sequence));
+    return Key;
+}
+
+bool KeyLess(const TSortKey &A, const TSortKey &B)
+{
+    return std::strcmp(A.Text, B.Text) < 0;
 }
 
 // "E001", "E002" ... "E999", "E1000" ...
@@ -112,7 +129,7 @@ TEventVolumeSynthItem::TEventVolumeSynthItem(quint16 Hour, quint16 Minute, qint3
 
 int CompareEvents(const TEventItem *A, const TEventItem *B)
 {
-    return SortKey(A).compare(SortKey(B), Qt::CaseInsensitive);
+    return std::strcmp(SortKey(A).Text, SortKey(B).Text);
 }
 
 qint32 TEventList::SequenceOrNext(qint32 Sequence) const
@@ -180,7 +197,7 @@ qint32 TEventList::NextSequence() const
 
 void TEventList::SortByTime()
 {
-    Sort(CompareEvents);
+    SortByKey(SortKey, KeyLess); // the order of Sort(CompareEvents), keys built once
     NumberSameTime();
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // An owning list of items: Delete and Clear free what they remove, and so does
@@ -59,6 +60,24 @@ public:
                          [Compare](const std::unique_ptr<T> &A, const std::unique_ptr<T> &B) {
                              return Compare(A.get(), B.get()) < 0;
                          });
+    }
+
+    // The same order as Sort with a comparison of the keys, but each item's key is
+    // computed once instead of at every comparison.
+    template <typename TKeyOf, typename TKeyLess> void SortByKey(TKeyOf KeyOf, TKeyLess KeyLess)
+    {
+        using TKey = decltype(KeyOf(static_cast<const T *>(nullptr)));
+        std::vector<std::pair<TKey, std::unique_ptr<T>>> Keyed;
+        Keyed.reserve(FList.size());
+        for (std::unique_ptr<T> &Item : FList) {
+            TKey Key = KeyOf(Item.get());
+            Keyed.emplace_back(std::move(Key), std::move(Item));
+        }
+        std::stable_sort(Keyed.begin(), Keyed.end(), [&KeyLess](const auto &A, const auto &B) {
+            return KeyLess(A.first, B.first);
+        });
+        for (size_t I = 0; I < Keyed.size(); ++I)
+            FList[I] = std::move(Keyed[I].second);
     }
 
 protected:

@@ -15,9 +15,23 @@ constexpr qsizetype MaxValueLength = 2047;
 // so a huge or endless file cannot exhaust memory.
 constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 
+// Names compare without regard to case. Names are nearly always ASCII, and the
+// general case folding is slow enough to show at ten thousand events.
 QString Folded(const QString &Name)
 {
-    return Name.toCaseFolded();
+    bool Upper = false;
+    for (const QChar C : Name) {
+        if (C.unicode() >= 128)
+            return Name.toCaseFolded();
+        Upper = Upper || (C >= u'A' && C <= u'Z');
+    }
+    if (!Upper)
+        return Name;
+    QString Lower = Name;
+    for (QChar &C : Lower)
+        if (C >= u'A' && C <= u'Z')
+            C = QChar(C.unicode() + ('a' - 'A'));
+    return Lower;
 }
 
 bool IsBlank(const QString &Line)
@@ -32,7 +46,12 @@ QString DecodeText(const QByteArray &Data)
     QString Text = Utf8(Data);
     if (Utf8.hasError())
         Text = QString::fromLatin1(Data);
-    return Text;
+    // The decoder drops one byte order mark; further ones would come back as one on
+    // the next read, so none is kept.
+    qsizetype Marks = 0;
+    while (Marks < Text.size() && Text.at(Marks) == QChar::ByteOrderMark)
+        ++Marks;
+    return Text.mid(Marks);
 }
 
 // Cuts Text after Max code points, never inside a surrogate pair.
@@ -204,21 +223,23 @@ const TIniFileExt::TLine *TIniFileExt::FindKey(const QString &Section, const QSt
     return const_cast<TIniFileExt *>(this)->FindKey(Section, Ident);
 }
 
+QString TIniFileExt::ValueOf(const TLine &Line)
+{
+    return LeftCodePoints(Unquoted(Line.Raw.mid(Line.EqPos + 1).trimmed()), MaxValueLength);
+}
+
 QString TIniFileExt::ReadString(const QString &Section, const QString &Ident,
                                 const QString &Default) const
 {
     const TLine *Line = FindKey(Section, Ident);
-    if (!Line)
-        return Default;
-    return LeftCodePoints(Unquoted(Line->Raw.mid(Line->EqPos + 1).trimmed()), MaxValueLength);
+    return Line ? ValueOf(*Line) : Default;
 }
 
 qint32 TIniFileExt::ReadInteger(const QString &Section, const QString &Ident, qint32 Default) const
 {
+    const TLine *Line = FindKey(Section, Ident);
     qint32 Value = 0;
-    if (ValueExists(Section, Ident) && ParseInteger(ReadString(Section, Ident, QString()), Value))
-        return Value;
-    return Default;
+    return Line && ParseInteger(ValueOf(*Line), Value) ? Value : Default;
 }
 
 bool TIniFileExt::ReadBool(const QString &Section, const QString &Ident, bool Default) const

@@ -71,6 +71,7 @@ private:
         bool New = false;               // added by this program, not read from the file
     };
 
+    static QString ValueOf(const TLine &Line);
     TLine *FindKey(const QString &Section, const QString &Ident);
     const TLine *FindKey(const QString &Section, const QString &Ident) const;
     void AddLine(TSection &Target, const QString &Raw);
