@@ -78,6 +78,13 @@ QMap<QString, QString> desktopEntry(const QString &path)
     return keys;
 }
 
+// Whether Process has ended or ends within the test's wait; a process whose end
+// the event loop has already seen counts as ended.
+bool finished(QProcess &Process)
+{
+    return Process.state() == QProcess::NotRunning || Process.waitForFinished(kWait);
+}
+
 // What a symbolic link holds, as written.
 QByteArray linkText(const QString &path)
 {
@@ -183,7 +190,7 @@ class TstE2E : public QObject
         if (!m_sorv)
             return true;
         ::kill(pid_t(m_sorv->processId()), signalNumber);
-        const bool ended = m_sorv->waitForFinished(kWait);
+        const bool ended = finished(*m_sorv);
         return ended && m_sorv->exitStatus() == QProcess::NormalExit && m_sorv->exitCode() == 0;
     }
 
@@ -308,12 +315,13 @@ private Q_SLOTS:
         QProcess second;
         second.setProcessEnvironment(m_desktop->Environment());
         second.start(sorvLink(), {});
-        QVERIFY(second.waitForFinished(kWait));
-        QCOMPARE(second.exitCode(), 0);
         // On this tray (XEmbed) the program draws the balloon itself; on a tray
         // of the D-Bus kind it would go to the notification service instead.
+        // The balloon stays a second: look for it while the second copy ends.
         QTRY_VERIFY_WITH_TIMEOUT(balloonShown("Already Running") || notified("Already Running"),
                                  kWait);
+        QVERIFY(finished(second));
+        QCOMPARE(second.exitCode(), 0);
         qInfo("notice seen %s", notified("Already Running") ? "at the notification service"
                                                             : "as the program's own balloon");
         QCOMPARE(m_sorv->state(), QProcess::Running);
@@ -346,7 +354,7 @@ private Q_SLOTS:
         QTest::qWait(300);
         saveScreenshot("root", "tray-menu.png");
         m_desktop->Keys({"Up", "Return"});
-        QVERIFY(m_sorv->waitForFinished(kWait));
+        QVERIFY(finished(*m_sorv));
         QCOMPARE(m_sorv->exitStatus(), QProcess::NormalExit);
         QCOMPARE(m_sorv->exitCode(), 0);
 
@@ -370,7 +378,7 @@ private Q_SLOTS:
         QProcess second;
         second.setProcessEnvironment(m_desktop->Environment());
         second.start(sorvLink(), {});
-        QVERIFY(second.waitForFinished(kWait));
+        QVERIFY(finished(second));
         QCOMPARE(second.exitCode(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!eventsWindow().isEmpty(), kWait);
 
