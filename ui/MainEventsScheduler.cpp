@@ -59,7 +59,7 @@ void TMainEventsForm::RunTickPass()
                 const bool enabled = event->Enabled;
                 if (enabled)
                     ExecuteEvent(event);
-                if (!alive)
+                if (!alive || !AppConfig)
                     return;
                 // Running it may have let messages run: touch it only if it is still there.
                 if ((event = pass.Item(step))) {
