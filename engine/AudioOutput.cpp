@@ -17,7 +17,7 @@ namespace {
 
 // Sound server buffering: short enough to start sounding quickly, long enough not
 // to run dry on a busy machine. Written in blocks of 10 ms.
-std::atomic<int> bufferTimeMs{50};
+std::atomic<int> bufferTimeMs{100};
 constexpr gint64 SinkLatencyUs = 10000;
 // How long the stream stays open after the last sound, so that a stop followed by a
 // new start does not reconnect.

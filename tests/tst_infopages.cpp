@@ -163,6 +163,8 @@ private Q_SLOTS:
         QCOMPARE(form->lblVersion_NT->text(), QString("Version 1.03.000"));
         QVERIFY(form->lblAppName_NT->font().bold());
         QCOMPARE(form->lblAppName_NT->font().pixelSize(), 11);
+        QCOMPARE(form->lblAppName_NT->font().families().value(0), QString("MS Sans Serif"));
+        QCOMPARE(form->lblVersion_NT->font().pixelSize(), 11);
         QVERIFY(!form->ImgAppIcon->pixmap().isNull());
         QCOMPARE(form->ImgAppIcon->size(), QSize(32, 32));
     }

@@ -59,9 +59,15 @@ void PlaceLinkRows(QLabel *SupportCaption, QLabel *SupportLink, QLabel *Homepage
     HomepageLink->move(right + kGap, 64);
 }
 
-QFont SansSerifFont(bool Bold)
+// "MS Sans Serif", 11 pixels; where it is missing, the fonts the window falls
+// back to.
+QFont SansSerifFont(const QFont &WindowFont, bool Bold)
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font = WindowFont;
+    QStringList families = WindowFont.families();
+    if (families.isEmpty())
+        families << WindowFont.family();
+    font.setFamilies(QStringList{QStringLiteral("MS Sans Serif")} + families);
     font.setPixelSize(11);
     font.setBold(Bold);
     return font;
@@ -210,9 +216,9 @@ void TMainEventsForm::CreateInfoPageControls()
     ImgAppIcon = NewLabel(new QLabel(tsAbout), "ImgAppIcon", QString(), QPoint(12, 10));
     ImgAppIcon->resize(32, 32);
     lblAppName_NT = NewLabel(new QLabel(tsAbout), "lblAppName_NT", QString(), QPoint(56, 9));
-    lblAppName_NT->setFont(SansSerifFont(true));
+    lblAppName_NT->setFont(SansSerifFont(font(), true));
     lblVersion_NT = NewLabel(new QLabel(tsAbout), "lblVersion_NT", QString(), QPoint(56, 28));
-    lblVersion_NT->setFont(SansSerifFont(false));
+    lblVersion_NT->setFont(SansSerifFont(font(), false));
     lblSupport = NewLabel(new QLabel(tsAbout), "lblSupport", QStringLiteral("Support :"), {});
     auto *mail = new TLinkLabel(tsAbout);
     lbEmailSupport =

@@ -7,12 +7,21 @@
 #include <QThread>
 
 #include <csignal>
+#include <sys/prctl.h>
 #include <sys/types.h>
 
 namespace {
 
 constexpr int ServerStartMs = 15000;
 constexpr int StreamWaitMs = 10000;
+
+// A test that crashes must not leave its sound server behind: each child ends with it.
+std::unique_ptr<QProcess> newChild()
+{
+    auto process = std::make_unique<QProcess>();
+    process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    return process;
+}
 
 QString readTail(const QString &path)
 {
@@ -62,7 +71,7 @@ bool TestPulse::start(bool keepAlive, int keepAliveMs)
     QFile::setPermissions(root + QStringLiteral("/run"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
-    m_server = std::make_unique<QProcess>();
+    m_server = newChild();
     m_server->setProcessEnvironment(clientEnvironment());
     m_server->setStandardInputFile(QProcess::nullDevice());
     m_server->setProcessChannelMode(QProcess::MergedChannels);
@@ -121,7 +130,7 @@ bool TestPulse::waitForServer()
 
 bool TestPulse::startKeepAlive(int latencyMs)
 {
-    m_keepAlive = std::make_unique<QProcess>();
+    m_keepAlive = newChild();
     m_keepAlive->setProcessEnvironment(clientEnvironment());
     m_keepAlive->setStandardOutputFile(QProcess::nullDevice());
     m_keepAlive->setStandardErrorFile(QProcess::nullDevice());
@@ -230,7 +239,7 @@ bool TestPulse::startRecording(const QString &wavPath)
         pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")})
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
             .size();
-    m_recorder = std::make_unique<QProcess>();
+    m_recorder = newChild();
     m_recorder->setProcessEnvironment(clientEnvironment());
     m_recorder->setStandardOutputFile(QProcess::nullDevice());
     m_recorder->setStandardErrorFile(m_dir.path() + QStringLiteral("/parecord.err"));
