@@ -207,6 +207,10 @@ void TSorvMainForm::MinimizeApplication()
 
 void TSorvMainForm::ApplicationEventsMinimize()
 {
+    // Hiding a modal dialog would end it as if cancelled and lose what the user typed:
+    // while one is open, the windows are only minimised.
+    if (QApplication::activeModalWidget())
+        return;
     // The program leaves the task bar and stays reachable through the tray icon.
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window != this && window->isVisible() && !window->inherits("QMenu"))

@@ -2,10 +2,12 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -24,12 +26,22 @@ QString displayName()
                            QStringLiteral("_"));
 }
 
+// The user's runtime folder; without one, a folder of our own in the temporary
+// folder, used only when it is really ours and closed to others, so that no other
+// user can stand in for the running copy.
 QString runtimeFolder()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir(runtime).exists())
         return runtime;
-    return QDir::tempPath();
+    const QString own = QDir::tempPath() + QStringLiteral("/sorv-%1").arg(getuid());
+    const QByteArray path = QFile::encodeName(own);
+    ::mkdir(path.constData(), 0700);
+    struct stat info{};
+    if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != getuid() || (info.st_mode & 077) != 0)
+        return {};
+    return own;
 }
 
 } // namespace
@@ -44,11 +56,16 @@ TSingleInstance::~TSingleInstance()
 
 QString TSingleInstance::socketPath()
 {
-    return runtimeFolder() + QStringLiteral("/sorv-%1-%2.socket").arg(getuid()).arg(displayName());
+    const QString folder = runtimeFolder();
+    if (folder.isEmpty())
+        return {};
+    return folder + QStringLiteral("/sorv-%1-%2.socket").arg(getuid()).arg(displayName());
 }
 
 bool TSingleInstance::notifyRunningCopy()
 {
+    if (socketPath().isEmpty())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(socketPath());
     if (!socket.waitForConnected(ConnectTimeoutMs))
@@ -61,6 +78,8 @@ bool TSingleInstance::notifyRunningCopy()
 
 bool TSingleInstance::listen()
 {
+    if (socketPath().isEmpty())
+        return false;
     FServer = new QLocalServer(this);
     connect(FServer, &QLocalServer::newConnection, this, &TSingleInstance::readNotice);
     if (FServer->listen(socketPath()))

@@ -17,12 +17,14 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     // A second copy tells the first and ends before it touches any file.
+    // Signals are caught before the socket answers: whoever sees this copy running
+    // may end it, and the end must save.
+    TUnixSignals signalHandler;
     TSingleInstance instance;
     if (instance.notifyRunningCopy())
         return 0;
-    instance.listen();
-
-    TUnixSignals signalHandler;
+    if (!instance.listen() && instance.notifyRunningCopy())
+        return 0; // another copy started meanwhile and won
     auto mainForm = std::make_unique<TSorvMainForm>();
     QObject::connect(&instance, &TSingleInstance::secondInstance, mainForm.get(),
                      &TSorvMainForm::SecondInstance);

@@ -16,9 +16,9 @@ namespace SoundEngine {
 namespace {
 
 // Sound server buffering: short enough to start sounding quickly, long enough not
-// to run dry on a busy machine. Written in blocks of 10 ms.
+// to run dry on a busy machine. Written in blocks of 20 ms: fewer wake-ups.
 std::atomic<int> bufferTimeMs{100};
-constexpr gint64 SinkLatencyUs = 10000;
+constexpr gint64 SinkLatencyUs = 20000;
 // How long the stream stays open after the last sound, so that a stop followed by a
 // new start does not reconnect.
 constexpr size_t LingerFrames = 2 * SampleRate;

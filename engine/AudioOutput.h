@@ -42,8 +42,8 @@ public:
     // Latency of the stream as the sink reports it, in milliseconds (-1 when not running).
     int latencyMs() const;
 
-    // Frames mixed for this block and the block's length (10 ms).
-    static constexpr size_t BlockFrames = 441;
+    // Frames mixed for this block and the block's length (20 ms).
+    static constexpr size_t BlockFrames = 882;
 
     struct Private;
 

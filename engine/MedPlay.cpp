@@ -103,6 +103,9 @@ void TMediaPlayerForm::StartPlayback(bool StartPaused)
     FPlayerB->FileName = FCopyB;
     openCopy(FPlayerA, FCopyA);
     FPlayerA->AutoRewind = true;
+    // A sounds from its first sample: at the channel's volume, not at full volume
+    // until B has opened too.
+    SetPlayerVolume(FPlayerA, PlayerLevelFromPercent(FVolume));
     if (StartPaused)
         FPlayerA->Pause();
     else
@@ -160,17 +163,19 @@ bool TMediaPlayerForm::HoldsFile(const QString &FileName) const
     return true;
 }
 
+// A report that arrives after its player has been started again (a file shorter than
+// the way of the report) is stale: the hand-over has already happened.
 void TMediaPlayerForm::MediaPlayerANotify(TMediaPlayer *)
 {
     if (FPlayerA->NotifyValue() == TMPNotifyValues::nvSuccessful && !isPaused(FPlayerA) &&
-        !isPaused(FPlayerB))
+        !isPaused(FPlayerB) && !isPlaying(FPlayerA))
         FPlayerB->Play();
 }
 
 void TMediaPlayerForm::MediaPlayerBNotify(TMediaPlayer *)
 {
     if (FPlayerB->NotifyValue() == TMPNotifyValues::nvSuccessful && !isPaused(FPlayerA) &&
-        !isPaused(FPlayerB))
+        !isPaused(FPlayerB) && !isPlaying(FPlayerB))
         FPlayerA->Play();
 }
 

@@ -42,7 +42,8 @@ bool IsBlank(const QString &Line)
 // UTF-8; a file in another encoding reads as Latin-1, so every byte keeps a character.
 QString DecodeText(const QByteArray &Data)
 {
-    QStringDecoder Utf8(QStringDecoder::Utf8);
+    // Stateless: a character cut off at the end of the file is an error too.
+    QStringDecoder Utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     QString Text = Utf8(Data);
     if (Utf8.hasError())
         Text = QString::fromLatin1(Data);
@@ -107,7 +108,7 @@ bool ParseInteger(const QString &Text, qint32 &Value)
         Digits = Digits.mid(2);
         Base = 16;
     }
-    if (Digits.isEmpty() || Digits.size() > 20)
+    if (Digits.isEmpty())
         return false;
     quint64 Magnitude = 0;
     for (const QChar C : Digits) {
@@ -142,8 +143,12 @@ TIniFileExt::TIniFileExt(const QString &FileName) : FFileName(FileName)
     if (!QFileInfo(FileName).isFile())
         return;
     QFile File(FileName);
-    if (File.open(QIODevice::ReadOnly))
-        LoadFromData(File.read(MaxFileSize));
+    if (!File.open(QIODevice::ReadOnly)) {
+        FPartlyRead = true;
+        return;
+    }
+    LoadFromData(File.read(MaxFileSize));
+    FPartlyRead = File.size() > MaxFileSize;
 }
 
 void TIniFileExt::LoadFromData(const QByteArray &Data)
@@ -337,6 +342,9 @@ QByteArray TIniFileExt::SaveToData() const
 
 void TIniFileExt::UpdateFile() const
 {
+    // Writing a file that could not be read whole would drop what was not read.
+    if (FPartlyRead)
+        throw EIniFileError(QStringLiteral("Unable to write to %1").arg(FFileName));
     QSaveFile File(FFileName);
     const QByteArray Data = SaveToData();
     if (!File.open(QIODevice::WriteOnly) || File.write(Data) != Data.size() || !File.commit())

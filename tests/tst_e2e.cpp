@@ -42,25 +42,35 @@ bool writeFile(const QString &path, const QByteArray &content, bool executable =
 }
 
 // A schedule with one event of each of the seven kinds, a few hours ahead of
-// now so that none comes due while the test runs.
+// now so that none comes due while the test runs; and two in the current
+// minute, which the first pass marks: a stop of an idle channel as run, a
+// disabled shutdown as skipped.
 QByteArray sevenKindsSettings(const QString &mediaFolder)
 {
-    const int hour = (QTime::currentTime().hour() + 3) % 24;
-    auto at = [hour](int prefix, int addHours, int minute) {
-        const QByteArray key = "E" + QByteArray::number(prefix).rightJustified(3, '0');
-        return key + "HH=" + QByteArray::number((hour + addHours) % 24) + "\n" + key +
-               "MM=" + QByteArray::number(minute) + "\n";
+    const QTime now = QTime::currentTime();
+    const int hour = (now.hour() + 3) % 24;
+    auto key = [](int prefix) {
+        return "E" + QByteArray::number(prefix).rightJustified(3, '0');
+    };
+    auto at = [&](int prefix, int addHours, int minute) {
+        return key(prefix) + "HH=" + QByteArray::number((hour + addHours) % 24) + "\n" +
+               key(prefix) + "MM=" + QByteArray::number(minute) + "\n";
+    };
+    auto atNow = [&](int prefix) {
+        return key(prefix) + "HH=" + QByteArray::number(now.hour()) + "\n" + key(prefix) +
+               "MM=" + QByteArray::number(now.minute()) + "\n";
     };
     const QByteArray media = mediaFolder.toUtf8();
     return "[Options]\nStartWin=0\nStartMin=0\n"
-           "[MainEventsPos]\nLeft=40\nTop=60\nWidth=540\nHeight=410\n"
-           "[Events]\nCount=8\n" +
+           "[MainEventsPos]\nLeft=40\nTop=60\nWidth=540\nHeight=460\n"
+           "[Events]\nCount=10\n" +
            at(1, 0, 0) + "E001ET=2\nE001VL=80\n" + at(2, 0, 0) +
            "E002ET=1\nE002CH=1\nE002VL=70\nE002MF=" + media + "/morning-bell.mp3\n" + at(3, 0, 5) +
            "E003ET=6\nE003VL=90\n" + at(4, 0, 45) +
            "E004ET=1\nE004CH=2\nE004VL=60\nE004MF=" + media + "/background-music.ogg\n" +
            at(5, 1, 30) + "E005ET=3\nE005CH=2\n" + at(6, 2, 0) + "E006ET=7\nE006VL=50\n" +
-           at(7, 8, 0) + "E007ET=3\nE007CH=0\nE007EN=0\n" + at(8, 8, 5) + "E008ET=5\n";
+           at(7, 8, 0) + "E007ET=3\nE007CH=0\nE007EN=0\n" + at(8, 8, 30) + "E008ET=4\n" +
+           atNow(9) + "E009ET=3\nE009CH=1\n" + atNow(10) + "E010ET=5\nE010EN=0\n";
 }
 
 // The keys of a desktop entry's main group.
@@ -335,7 +345,7 @@ private Q_SLOTS:
         // The window with each of its information pages.
         const QString window = eventsWindow();
         QVERIFY(!window.isEmpty());
-        QTest::qWait(500);
+        QTest::qWait(3000); // the first pass marks the events of this minute
         saveScreenshot(window, "events-window.png");
         QStringList pages{"events-window.png"};
         for (const char *page : {"Donate", "EULA", "Options"}) {
@@ -361,7 +371,7 @@ private Q_SLOTS:
         // Saved at the end: the whole file written anew in its own order.
         const QByteArray saved = readFile(iniPath());
         QVERIFY2(saved.startsWith("[Options]\nStartWin=0\nStartMin=0\n"), saved);
-        QVERIFY2(saved.contains("[Events]\nCount=8\n"), saved);
+        QVERIFY2(saved.contains("[Events]\nCount=10\n"), saved);
         QVERIFY2(saved.contains("E001EN=1"), saved);
         QVERIFY2(saved.contains("ET=5"), saved);
     }

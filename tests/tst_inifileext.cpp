@@ -48,6 +48,7 @@ private Q_SLOTS:
     void failedWriteRaisesAndKeepsOldFile_data();
     void failedWriteRaisesAndKeepsOldFile();
     void writeFailingMidwayKeepsOldFile();
+    void fileNotReadWholeIsNotReplaced();
 
 private:
     QTemporaryDir FDir;
@@ -126,6 +127,9 @@ void TstIniFileExt::readString_data()
     QTest::newRow("invalid UTF-8 reads as Latin-1")
         << QByteArray("[S]\nK=C:\\Musik\\Glocke \xE4.mp3\n") << "S"
         << "K" << QString::fromLatin1("C:\\Musik\\Glocke \xE4.mp3");
+    QTest::newRow("UTF-8 cut off at the end reads as Latin-1")
+        << QByteArray("[S]\nK=a\xC3") << "S"
+        << "K" << QString::fromLatin1("a\xC3");
     QTest::newRow("missing key") << QByteArray("[S]\nA=1\n") << "S"
                                  << "K"
                                  << "default";
@@ -163,6 +167,7 @@ void TstIniFileExt::readInteger_data()
     QTest::newRow("negative") << QByteArray("-1") << -1;
     QTest::newRow("plus sign") << QByteArray("+5") << 5;
     QTest::newRow("leading zeros") << QByteArray("007") << 7;
+    QTest::newRow("many leading zeros") << QByteArray(30, '0') + "42" << 42;
     QTest::newRow("blanks around") << QByteArray("  42\t") << 42;
     QTest::newRow("quoted") << QByteArray("\"42\"") << 42;
     QTest::newRow("dollar hex") << QByteArray("$1F") << 31;
@@ -426,6 +431,23 @@ void TstIniFileExt::failedWriteRaisesAndKeepsOldFile()
                                                          QFileDevice::WriteOwner |
                                                          QFileDevice::ExeOwner);
     }
+}
+
+// A file too large to be read whole: a save would drop its unread part, so it refuses.
+void TstIniFileExt::fileNotReadWholeIsNotReplaced()
+{
+    const QString Path = FDir.filePath("huge.ini");
+    QFile File(Path);
+    QVERIFY(File.open(QIODevice::WriteOnly));
+    File.write("[S]\nK=old\n");
+    QVERIFY(File.resize(65 * 1024 * 1024)); // sparse: costs no disk
+    File.close();
+
+    TIniFileExt Ini(Path);
+    QCOMPARE(Ini.ReadString("S", "K", ""), QString("old"));
+    Ini.WriteString("S", "K", "new");
+    QVERIFY_THROWS_EXCEPTION(EIniFileError, Ini.UpdateFile());
+    QCOMPARE(QFileInfo(Path).size(), 65 * 1024 * 1024);
 }
 
 // A disk that fills up during the save: the size limit makes the write fail after the

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -241,6 +242,28 @@ private Q_SLOTS:
         form.TrayIconDblClick();
         QVERIFY(MainEventsForm->isVisible());
         QVERIFY(!MainEventsForm->isMinimized());
+    }
+
+    // Minimising while a dialog waits for the user must not end the dialog.
+    void minimizeKeepsAnOpenDialog()
+    {
+        TestEnv env;
+        ErrorReportRecorder errors;
+        TSorvMainForm form;
+        QDialog dialog(MainEventsForm);
+        bool shownAfterMinimize = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            MainEventsForm->showMinimized();
+            QApplication::processEvents();
+            shownAfterMinimize = dialog.isVisible();
+            dialog.accept();
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QVERIFY(shownAfterMinimize);
+        // With no dialog open, a minimise hides the program in the tray.
+        MainEventsForm->showNormal();
+        MainEventsForm->showMinimized();
+        QTRY_VERIFY(!MainEventsForm->isVisible());
     }
 
     void switchesStayInStep_data()

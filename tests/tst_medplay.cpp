@@ -397,6 +397,11 @@ void TestMedPlay::halfVolumeIsQuieter()
 {
     const QString file = media("volume.wav");
     QVERIFY(TestMedia::MakeTone(file, 0.5, 0.8f));
+    struct Loudness
+    {
+        double onsetPeak = -1; // the first 50 ms of sound
+        double steady = -1;    // from 100 ms on
+    };
     auto loudness = [&](qint32 volume) {
         const auto rec = recordUnstarved([&] {
             play(MediaPlayerForm2, 2, file, volume);
@@ -405,16 +410,21 @@ void TestMedPlay::halfVolumeIsQuieter()
             QTest::qWait(DrainMs);
         });
         if (!rec)
-            return -1.0;
+            return Loudness{};
         const size_t first = FirstSound(rec->samples, Quiet);
-        return Rms(rec->samples, first + 4410, first + 4410 * 10);
+        return Loudness{Peak(rec->samples, first, first + 2205),
+                        Rms(rec->samples, first + 4410, first + 4410 * 10)};
     };
-    const double full = loudness(100);
-    const double half = loudness(50);
-    if (full < 0 || half < 0)
+    const Loudness full = loudness(100);
+    const Loudness half = loudness(50);
+    if (full.steady < 0 || half.steady < 0)
         QSKIP("The machine is too busy: the sound server ran dry in every attempt.");
-    QVERIFY2(full > 0.5, qPrintable(QString::number(full)));
-    QVERIFY2(qAbs(half / full - 0.5) < 0.05, qPrintable(QString::number(half / full)));
+    QVERIFY2(full.steady > 0.5, qPrintable(QString::number(full.steady)));
+    QVERIFY2(qAbs(half.steady / full.steady - 0.5) < 0.05,
+             qPrintable(QString::number(half.steady / full.steady)));
+    // The channel's volume holds from the very first sample, not a moment later.
+    QVERIFY2(half.onsetPeak / full.onsetPeak < 0.55,
+             qPrintable(QString::number(half.onsetPeak / full.onsetPeak)));
 }
 
 void TestMedPlay::holdsFileIgnoresAsciiCase()

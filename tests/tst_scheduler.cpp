@@ -149,7 +149,6 @@ private Q_SLOTS:
         f->tickAt(7, 0, 5);
         f->tickAt(7, 5);
         QCOMPARE(ran.size(), 1);
-        f->events().Items(0)->Done = false;
         f->tickAt(6, 59, 30);
         f->tickAt(7, 0, 1);
         QCOMPARE(ran.size(), 2);
@@ -267,6 +266,30 @@ private Q_SLOTS:
         form->RefreshEventList();
         f->now = QDateTime(f->today, QTime(7, 0, 1));
         QTRY_COMPARE_WITH_TIMEOUT(ran.size(), 1, 15000);
+    }
+
+    // An event's error report or a dialog opened during a pass waits for the user;
+    // the schedule must not wait with it.
+    void theTimerGoesOnWhileAPassWaitsForTheUser()
+    {
+        f->events().AddClose(7, 0, 1, true, false);
+        f->events().AddClose(7, 1, 2, true, false);
+        TMainEventsForm *form = open();
+        form->MyTimer->setInterval(50);
+        int ranWhileWaiting = 0;
+        onRun = [&] {
+            if (ran.size() != 1)
+                return;
+            f->now = QDateTime(f->today, QTime(7, 1, 0));
+            QEventLoop box; // as a message box's own loop
+            QTimer::singleShot(1500, &box, &QEventLoop::quit);
+            box.exec();
+            ranWhileWaiting = ran.size();
+        };
+        f->now = QDateTime(f->today, QTime(7, 0, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(ran.size(), 2, 15000);
+        QCOMPARE(ranWhileWaiting, 2);
+        QCOMPARE(ran, (QList<qint32>{1, 2}));
     }
 };
 

@@ -2,6 +2,9 @@
 #include "support/TestEnv.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -47,6 +50,40 @@ private Q_SLOTS:
         TSingleInstance second;
         QVERIFY(second.notifyRunningCopy());
         QTRY_COMPARE_WITH_TIMEOUT(notices.count(), 1, 5000);
+    }
+
+    // Without a runtime folder the socket goes into a folder of its own in the
+    // temporary folder, and only while no other user can reach into that folder.
+    void withoutRuntimeFolderUsesAPrivateFolder()
+    {
+        TestEnv env;
+        QTemporaryDir tmp;
+        const QByteArray oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        qunsetenv("XDG_RUNTIME_DIR");
+        const auto restore = qScopeGuard([&] {
+            if (oldTmp.isNull())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", oldTmp);
+        });
+        const QString folder = tmp.path() + QStringLiteral("/sorv-%1").arg(getuid());
+        QVERIFY(TSingleInstance::socketPath().startsWith(folder + "/"));
+        QCOMPARE(QFileInfo(folder).permissions() & 0x0077, QFileDevice::Permissions());
+        {
+            TSingleInstance first;
+            QVERIFY(first.listen());
+            TSingleInstance second;
+            QVERIFY(second.notifyRunningCopy());
+        }
+
+        // Opened to others, the folder is not trusted: no notice is sent or awaited.
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+        QCOMPARE(TSingleInstance::socketPath(), QString());
+        TSingleInstance first;
+        QVERIFY(!first.listen());
+        TSingleInstance second;
+        QVERIFY(!second.notifyRunningCopy());
     }
 
     void staleSocketIsRecovered()

@@ -39,12 +39,16 @@ class TstStartup : public QObject
         environment.insert("PULSE_SERVER", "unix:/nonexistent");
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Start-up empties the temporary folder: this marker's end shows it is done.
+        writeFile(startMarker(), "");
         process->start(sorvPath(), {});
         return process;
     }
 
-    // Running means listening for a later copy, which is the last step before the
-    // events window is built; wait for the settings to be read as well.
+    QString startMarker() const { return m_env->dataHome() + "/SORV/Temp/starting.marker"; }
+
+    // Running means listening for a later copy and done with the temporary folder,
+    // so that files a test puts there stay.
     bool waitRunning(QProcess &process)
     {
         if (!process.waitForStarted(10000))
@@ -55,7 +59,7 @@ class TstStartup : public QObject
             if (process.state() != QProcess::Running)
                 return false;
             if (!QDir(socketFolder()).entryList({"sorv-*"}, QDir::System).isEmpty() &&
-                QDir(m_env->dataHome() + "/SORV/Temp").exists())
+                !QFile::exists(startMarker()))
                 return true;
             QTest::qWait(50);
         }

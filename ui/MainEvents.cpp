@@ -103,7 +103,9 @@ void TMainEventsForm::ConnectHandlers()
     connect(sbHelp, &QToolButton::clicked, this, &TMainEventsForm::sbHelpClick);
     connect(cbMute, &QCheckBox::toggled, this, &TMainEventsForm::cbMuteClick);
     connect(cbDisable, &QCheckBox::toggled, this, &TMainEventsForm::cbDisableClick);
-    connect(MyTimer, &QTimer::timeout, this, &TMainEventsForm::MyTimerTimer);
+    // Queued: Qt never fires a timer again while its own handler runs, and a pass may
+    // wait in a message box or dialog; ticks must go on meanwhile.
+    connect(MyTimer, &QTimer::timeout, this, &TMainEventsForm::MyTimerTimer, Qt::QueuedConnection);
     // A selection the user clears (Ctrl+click) disables the list commands too.
     connect(lstEventList, &QListWidget::itemSelectionChanged, this,
             &TMainEventsForm::UpdateButtons);
@@ -158,7 +160,7 @@ qint32 TMainEventsForm::IndexOfEvent(const TEventItem *Event)
 
 void TMainEventsForm::RefreshEventList()
 {
-    qint32 index = lstEventList->currentRow();
+    qint32 index = SelectedIndex();
     TEventList &events = Events();
     events.SortByTime();
     qint32 pending = -1;
