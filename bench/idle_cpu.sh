@@ -29,7 +29,7 @@ ini=$XDG_DATA_HOME/SORV/SORV.INI
 {
     printf '[Options]\nStartWin=0\nStartMin=0\n[Events]\nCount=%d\n' $EVENTS
     for ((n = 1; n <= EVENTS; n++)); do
-        p=$(printf 'E%03d' $n)
+        printf -v p 'E%03d' "$n"
         printf '%sHH=%d\n%sMM=%d\n%sEN=1\n%sET=3\n%sCH=%d\n' \
             "$p" $hour "$p" $((n % 60)) "$p" "$p" "$p" $((n % 6))
     done

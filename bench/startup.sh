@@ -17,7 +17,7 @@ ini=$XDG_DATA_HOME/SORV/SORV.INI
 {
     printf '[Options]\nStartWin=0\nStartMin=0\n[Events]\nCount=%d\n' $EVENTS
     for ((n = 1; n <= EVENTS; n++)); do
-        p=$(printf 'E%03d' $n)
+        printf -v p 'E%03d' "$n"
         printf '%sHH=%d\n%sMM=%d\n%sEN=1\n%sET=1\n%sCH=%d\n%sMF=/srv/sounds/bell%d.mp3\n%sVL=80\n' \
             "$p" $((n % 24)) "$p" $((n % 60)) "$p" "$p" "$p" $(((n % 5) + 1)) "$p" $n "$p"
     done

@@ -4,9 +4,13 @@
 // and typed at with xdotool.
 #include "e2e/Accessibility.h"
 #include "e2e/Desktop.h"
+#include "support/SoundAnalysis.h"
+#include "support/TestMedia.h"
+#include "support/TestPulse.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -118,10 +122,12 @@ class TstE2E : public QObject
     QString iniPath() const { return m_desktop->Root() + "/data/SORV/SORV.INI"; }
     QString openedLog() const { return m_desktop->Root() + "/opened.txt"; }
 
-    std::unique_ptr<QProcess> startSorv()
+    std::unique_ptr<QProcess> startSorv(const QString &pulseServer = QString())
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = m_desktop->Environment();
+        if (!pulseServer.isEmpty())
+            environment.insert("PULSE_SERVER", pulseServer);
         // The program offers its windows to the accessibility bus even with no
         // screen reader running, so the test can read and find them.
         environment.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
@@ -399,6 +405,74 @@ private Q_SLOTS:
         // The end of the session saves and ends the program.
         QVERIFY(endSorv(SIGTERM));
         QVERIFY(readFile(iniPath()).contains("[MainEventsPos]"));
+    }
+
+    // A day's schedule as it runs: a media event of this minute sounds at the first
+    // tick and loops, Mute silences it and a second click brings it back, and the
+    // close event of the next minute ends the program with the settings saved and no
+    // copy of the file left behind.
+    void scheduleSoundsMutesAndCloses()
+    {
+        TestPulse pulse;
+        QVERIFY2(pulse.start(), qPrintable(pulse.errorText()));
+        const QString bell = m_desktop->Root() + "/home/Sounds/bell.wav";
+        QDir().mkpath(QFileInfo(bell).path());
+        QVERIFY(TestMedia::MakeTone(bell, 0.7, 0.5f));
+        auto heardPeak = [&](int ms) {
+            const QString wav = pulse.folder() + "/heard.wav";
+            if (!pulse.startRecording(wav))
+                return -1.0f;
+            QTest::qWait(ms);
+            pulse.stopRecording();
+            return SoundAnalysis::Peak(SoundAnalysis::ReadWav(wav).samples);
+        };
+
+        // The first tick must come in the media event's own minute.
+        while (QTime::currentTime().second() > 40)
+            QTest::qWait(500);
+        const QTime now = QTime::currentTime();
+        const QTime next = now.addSecs(60);
+        auto event = [](int n, QTime at, const QByteArray &fields) {
+            const QByteArray key = "E" + QByteArray::number(n).rightJustified(3, '0');
+            QByteArray text = key + "HH=" + QByteArray::number(at.hour()) + "\n" + key +
+                              "MM=" + QByteArray::number(at.minute()) + "\n";
+            for (const QByteArray &field : fields.split(' '))
+                text += key + field + "\n";
+            return text;
+        };
+        QVERIFY(writeFile(iniPath(), "[Options]\nStartWin=0\nStartMin=0\n[Events]\nCount=2\n" +
+                                         event(1, now, "ET=1 CH=1 VL=100 MF=" + bell.toUtf8()) +
+                                         event(2, next, "ET=4")));
+        m_sorv = startSorv(pulse.server());
+        QVERIFY(m_sorv->waitForStarted(kWait));
+        QTRY_VERIFY_WITH_TIMEOUT(!eventsWindow().isEmpty(), kWait);
+
+        // Sounding within the first tick, and still sounding over several repetitions.
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+        float peak = 0;
+        while (peak < 0.3f && sinceStart.elapsed() < 8000)
+            peak = heardPeak(500);
+        QVERIFY2(peak >= 0.3f, qPrintable(QString::number(peak)));
+        QVERIFY(heardPeak(2000) >= 0.3f);
+
+        QTRY_VERIFY_WITH_TIMEOUT(sorvApplication().has_value(), kWait);
+        QVERIFY(clickAccessible("Mute", "check box"));
+        QTest::qWait(700); // what the server already holds plays out
+        QCOMPARE(heardPeak(1000), 0.0f);
+        QVERIFY(clickAccessible("Mute", "check box"));
+        QTest::qWait(300);
+        QVERIFY(heardPeak(1000) >= 0.3f);
+
+        // The close event ends the program in its minute.
+        QVERIFY(m_sorv->waitForFinished(75000));
+        QCOMPARE(m_sorv->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_sorv->exitCode(), 0);
+        const QByteArray saved = readFile(iniPath());
+        QVERIFY2(saved.contains("[MainEventsPos]"), saved);
+        QVERIFY2(saved.contains("[Events]\nCount=2\n"), saved);
+        QCOMPARE(QDir(m_desktop->Root() + "/data/SORV/Temp").entryList(QDir::Files),
+                 QStringList());
     }
 };
 
