@@ -72,9 +72,10 @@ void TMediaPlayerForm::LoadFile(qint32 Channel, const QString &FileName, qint32 
     FCopyA = MakeUniqueFileName(TempFolder, prefix, ext);
     FCopyError = CopyMediaFile(FileName, FCopyA);
     FCopyB = MakeUniqueFileName(TempFolder, prefix, ext);
-    const QString errorB = CopyMediaFile(FileName, FCopyB);
+    // A file that could not be copied once (a dead share stalls for seconds) is not
+    // tried again: the channel cannot play it anyway.
     if (FCopyError.isEmpty())
-        FCopyError = errorB;
+        FCopyError = CopyMediaFile(FileName, FCopyB);
 }
 
 void TMediaPlayerForm::openCopy(TMediaPlayer *player, const QString &copy)

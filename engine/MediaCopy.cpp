@@ -43,7 +43,8 @@ QString copyFile(CopyJob &job)
     QFile out(job.target);
     if (!out.open(QIODevice::WriteOnly))
         return QStringLiteral("cannot write the copy %1: %2").arg(job.target, out.errorString());
-    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    // Small enough that a slow share still shows progress well within the stall limit.
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
     for (;;) {
         const qint64 n = in.read(chunk.data(), chunk.size());
         if (n < 0)
