@@ -37,7 +37,9 @@ QString runtimeFolder()
     const QString own = QDir::tempPath() + QStringLiteral("/sorv-%1").arg(getuid());
     const QByteArray path = QFile::encodeName(own);
     ::mkdir(path.constData(), 0700);
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
         info.st_uid != getuid() || (info.st_mode & 077) != 0)
         return {};

@@ -79,7 +79,7 @@ private:
     void RebuildSectionIndex();
 
     QString FFileName;
-    bool FPartlyRead = false; // the file exists but was not read whole
+    bool FPartlyRead = false;                          // the file exists but was not read whole
     std::vector<TSection> FSections;                   // [0]: the lines before the first section
     QHash<QString, std::vector<size_t>> FSectionIndex; // case-folded name -> sections
 };

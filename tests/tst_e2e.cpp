@@ -53,9 +53,7 @@ QByteArray sevenKindsSettings(const QString &mediaFolder)
 {
     const QTime now = QTime::currentTime();
     const int hour = (now.hour() + 3) % 24;
-    auto key = [](int prefix) {
-        return "E" + QByteArray::number(prefix).rightJustified(3, '0');
-    };
+    auto key = [](int prefix) { return "E" + QByteArray::number(prefix).rightJustified(3, '0'); };
     auto at = [&](int prefix, int addHours, int minute) {
         return key(prefix) + "HH=" + QByteArray::number((hour + addHours) % 24) + "\n" +
                key(prefix) + "MM=" + QByteArray::number(minute) + "\n";
@@ -73,8 +71,8 @@ QByteArray sevenKindsSettings(const QString &mediaFolder)
            "E003ET=6\nE003VL=90\n" + at(4, 0, 45) +
            "E004ET=1\nE004CH=2\nE004VL=60\nE004MF=" + media + "/background-music.ogg\n" +
            at(5, 1, 30) + "E005ET=3\nE005CH=2\n" + at(6, 2, 0) + "E006ET=7\nE006VL=50\n" +
-           at(7, 8, 0) + "E007ET=3\nE007CH=0\nE007EN=0\n" + at(8, 8, 30) + "E008ET=4\n" +
-           atNow(9) + "E009ET=3\nE009CH=1\n" + atNow(10) + "E010ET=5\nE010EN=0\n";
+           at(7, 8, 0) + "E007ET=3\nE007CH=0\nE007EN=0\n" + at(8, 8, 30) + "E008ET=4\n" + atNow(9) +
+           "E009ET=3\nE009CH=1\n" + atNow(10) + "E010ET=5\nE010EN=0\n";
 }
 
 // The keys of a desktop entry's main group.
@@ -471,8 +469,7 @@ private Q_SLOTS:
         const QByteArray saved = readFile(iniPath());
         QVERIFY2(saved.contains("[MainEventsPos]"), saved);
         QVERIFY2(saved.contains("[Events]\nCount=2\n"), saved);
-        QCOMPARE(QDir(m_desktop->Root() + "/data/SORV/Temp").entryList(QDir::Files),
-                 QStringList());
+        QCOMPARE(QDir(m_desktop->Root() + "/data/SORV/Temp").entryList(QDir::Files), QStringList());
     }
 };
 

@@ -121,21 +121,22 @@ void TestMediaPlayer::playsEveryFormat()
 void TestMediaPlayer::reportsTheEndAsSuccessful()
 {
     const QString path = media("end.wav");
-    QVERIFY(TestMedia::MakeTone(path, 0.3));
+    QVERIFY(TestMedia::MakeTone(path, 1.0));
     TMediaPlayer player;
     QSignalSpy ended(&player, &TMediaPlayer::OnNotify);
     player.FileName = path;
     player.Open();
     QVERIFY(player.DeviceID() != 0);
-    QCOMPARE(player.Length(), qint64(300));
+    QCOMPARE(player.Length(), qint64(1000));
     QElapsedTimer timer;
     timer.start();
     player.Play();
     QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 10000);
-    // The end comes after the whole file has been mixed, not at once.
-    QVERIFY(timer.elapsed() >= 250);
+    // The end comes after the whole file has been mixed, not at once (mixing runs
+    // ahead of the ear by at most the output buffer).
+    QVERIFY2(timer.elapsed() >= 600, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(player.NotifyValue(), TMPNotifyValues::nvSuccessful);
-    QCOMPARE(player.Position(), qint64(300));
+    QCOMPARE(player.Position(), qint64(1000));
 
     // At the end with AutoRewind on, play starts over from the beginning.
     player.Play();
