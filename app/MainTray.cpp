@@ -11,6 +11,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
 #include <QDir>
 #include <QIcon>
 #include <QMenu>
@@ -74,9 +79,11 @@ void TSorvMainForm::CreateTray()
     TrayIcon->setContextMenu(ppTray);
     connect(TrayIcon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::DoubleClick)
+                if (reason == QSystemTrayIcon::DoubleClick ||
+                    (reason == QSystemTrayIcon::Trigger && TrayActivatesOnClick))
                     TrayIconDblClick();
             });
+    AskTrayKind(QDBusConnection::sessionBus());
     // Shown from creation; on a desktop whose tray host starts later the icon
     // docks as soon as the host appears.
     TrayIcon->show();
@@ -236,6 +243,24 @@ void TSorvMainForm::SecondInstance()
     // a second start is then the way to reach the events window.
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         ppTrayOpen->trigger();
+}
+
+void TSorvMainForm::AskTrayKind(const QDBusConnection &Bus)
+{
+    if (!Bus.isConnected())
+        return;
+    // The same question Qt asks when it chooses the D-Bus tray for the icon.
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    ask << QStringLiteral("org.kde.StatusNotifierWatcher")
+        << QStringLiteral("IsStatusNotifierHostRegistered");
+    auto *reply = new QDBusPendingCallWatcher(Bus.asyncCall(ask), this);
+    connect(reply, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
+        const QDBusPendingReply<QDBusVariant> answer = *call;
+        TrayActivatesOnClick = answer.isValid() && answer.value().variant().toBool();
+        call->deleteLater();
+    });
 }
 
 void TSorvMainForm::TrayIconDblClick()

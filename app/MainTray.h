@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QAction;
+class QDBusConnection;
 class QMenu;
 class QSystemTrayIcon;
 class TSingleInstance;
@@ -27,6 +28,11 @@ public:
 
     void TrayIconDblClick();
     void ppTrayClick(QAction *Item);
+    // Tray hosts of the D-Bus kind (KDE Plasma, GNOME's AppIndicator extension) send
+    // one activation per click and never a double-click; asks Bus, without waiting,
+    // whether such a host serves this session, so that a click opens the window there.
+    void AskTrayKind(const QDBusConnection &Bus);
+    bool TrayActivatesOnClick = false;
     void ApplicationEventsMinimize();
 
     bool ExitRequested = false;

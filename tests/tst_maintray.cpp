@@ -1,6 +1,7 @@
 #include "app/MainTray.h"
 #include "app/UtilTray.h"
 #include "model/Config.h"
+#include "support/FakeLogind.h"
 #include "support/MsgBoxRecorder.h"
 #include "support/TestEnv.h"
 #include "support/Utils.h"
@@ -10,6 +11,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDBusConnection>
+#include <QDBusPendingCallWatcher>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -19,6 +22,18 @@
 #include <QTimer>
 
 #include <memory>
+
+// What a desktop with a tray host of the D-Bus kind runs on its session bus.
+class StatusNotifierWatcherStandIn : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
+
+public:
+    bool host = false;
+    bool hostRegistered() const { return host; }
+};
 
 // The hidden main window: start-up order, folders, the refused close, the tray
 // menu and its switches in step with the events window, and the end that saves.
@@ -264,6 +279,53 @@ private Q_SLOTS:
         MainEventsForm->showNormal();
         MainEventsForm->showMinimized();
         QTRY_VERIFY(!MainEventsForm->isVisible());
+    }
+
+    // A tray that reports double-clicks opens the window on one; a tray host of the
+    // D-Bus kind reports a single activation per click, which then opens it.
+    void trayActivationOpensTheWindow_data()
+    {
+        QTest::addColumn<bool>("watcher");
+        QTest::addColumn<bool>("host");
+        QTest::addColumn<bool>("clickOpens");
+        QTest::newRow("no tray service") << false << false << false;
+        QTest::newRow("watcher without host") << true << false << false;
+        QTest::newRow("D-Bus tray host") << true << true << true;
+    }
+
+    void trayActivationOpensTheWindow()
+    {
+        QFETCH(bool, watcher);
+        QFETCH(bool, host);
+        QFETCH(bool, clickOpens);
+        TestEnv env;
+        ErrorReportRecorder errors;
+        PrivateSystemBus bus; // a bus of our own, standing in for the session bus
+        QVERIFY(bus.isValid());
+        QDBusConnection desktop = QDBusConnection::connectToBus(bus.address(), "desktop");
+        QDBusConnection program = QDBusConnection::connectToBus(bus.address(), "program");
+        StatusNotifierWatcherStandIn standIn;
+        standIn.host = host;
+        if (watcher) {
+            QVERIFY(desktop.registerObject("/StatusNotifierWatcher", &standIn,
+                                           QDBusConnection::ExportAllProperties));
+            QVERIFY(desktop.registerService("org.kde.StatusNotifierWatcher"));
+        }
+
+        {
+            TSorvMainForm form;
+            form.AskTrayKind(program);
+            QTRY_VERIFY(form.findChildren<QDBusPendingCallWatcher *>().isEmpty());
+            QCOMPARE(form.TrayActivatesOnClick, clickOpens);
+            MainEventsForm->hide();
+            Q_EMIT form.TrayIcon->activated(QSystemTrayIcon::Trigger);
+            QCOMPARE(MainEventsForm->isVisible(), clickOpens);
+            MainEventsForm->hide();
+            Q_EMIT form.TrayIcon->activated(QSystemTrayIcon::DoubleClick);
+            QVERIFY(MainEventsForm->isVisible());
+        }
+        QDBusConnection::disconnectFromBus("desktop");
+        QDBusConnection::disconnectFromBus("program");
     }
 
     void switchesStayInStep_data()
