@@ -2,7 +2,69 @@
 
 #include <alsa/asoundlib.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
 namespace {
+
+// How long a mixer call may hold up its caller. ALSA's client of a sound server that
+// hangs waits half a minute; the schedule must not wait with it.
+constexpr auto CallLimit = std::chrono::seconds(3);
+
+// Runs the mixer calls one after another on a thread of their own, so that they keep
+// their order even when one is held up. Never destroyed: a call stuck in ALSA must
+// not hold up the end of the program.
+class MixerWorker
+{
+public:
+    static MixerWorker &instance()
+    {
+        static MixerWorker *worker = new MixerWorker;
+        return *worker;
+    }
+
+    // Queues Job and waits until it has run, or CallLimit at most.
+    void run(std::function<void()> Job)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_jobs.push_back(std::move(Job));
+        const quint64 ticket = ++m_queued;
+        m_changed.notify_all();
+        m_changed.wait_for(lock, CallLimit, [&] { return m_done >= ticket; });
+    }
+
+private:
+    MixerWorker() { std::thread([this] { work(); }).detach(); }
+
+    void work()
+    {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [&] { return !m_jobs.empty(); });
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            job();
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                ++m_done;
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::function<void()>> m_jobs;
+    quint64 m_queued = 0;
+    quint64 m_done = 0;
+};
 
 // An open simple-mixer handle on the default card, closed when it goes out of scope.
 class Mixer
@@ -80,15 +142,15 @@ void setLine(const char *element, quint32 level)
 
 void SetMasterVolume(quint32 Level)
 {
-    setLine("Master", Level);
+    MixerWorker::instance().run([Level] { setLine("Master", Level); });
 }
 
 void SetWaveVolume(quint32 Level)
 {
-    setLine("PCM", Level);
+    MixerWorker::instance().run([Level] { setLine("PCM", Level); });
 }
 
 void SetSynthVolume(quint32 Level)
 {
-    setLine("Synth", Level);
+    MixerWorker::instance().run([Level] { setLine("Synth", Level); });
 }

@@ -26,6 +26,7 @@ private Q_SLOTS:
     void masterVolumeSetsTheSink();
     void missingLinesAreSilent();
     void noSoundServerIsSilent();
+    void hungSoundServerFreezesNothing();
     void waveOrMidiFiles_data();
     void waveOrMidiFiles();
 };
@@ -97,6 +98,22 @@ void TestVolume::noSoundServerIsSilent()
     SetSynthVolume(100);
     QVERIFY(timer.elapsed() < 10000);
     QVERIFY2(m_pulse.start(false), qPrintable(m_pulse.errorText()));
+}
+
+// A volume event must not hold up the schedule while the sound server hangs; the
+// level still reaches the server once it answers again.
+void TestVolume::hungSoundServerFreezesNothing()
+{
+    SetMasterVolume(65535);
+    QCOMPARE(m_pulse.sinkVolumePercent(), 100);
+    m_pulse.suspend();
+    QElapsedTimer timer;
+    timer.start();
+    SetMasterVolume(32767);
+    const qint64 took = timer.elapsed();
+    m_pulse.resume();
+    QVERIFY2(took < 5000, qPrintable(QString::number(took)));
+    QTRY_COMPARE_WITH_TIMEOUT(m_pulse.sinkVolumePercent(), 50, 10000);
 }
 
 void TestVolume::waveOrMidiFiles_data()
