@@ -38,7 +38,10 @@ public:
     }
 
 private:
-    MixerWorker() { std::thread([this] { work(); }).detach(); }
+    MixerWorker()
+    {
+        std::thread([this] { work(); }).detach();
+    }
 
     void work()
     {
