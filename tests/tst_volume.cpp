@@ -47,6 +47,7 @@ void TestVolume::percentConversions_data()
     QTest::newRow("50") << 50 << 32767u << 500;
     QTest::newRow("99") << 99 << 64879u << 990;
     QTest::newRow("100") << 100 << 65535u << 1000;
+    QTest::newRow("negative, from a hand-edited file") << -5 << 0u << -50;
 }
 
 void TestVolume::percentConversions()
