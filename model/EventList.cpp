@@ -76,10 +76,20 @@ std::vector<qint32> PresentEntries(const TIniFileExt &IniFile, qint32 Count)
 
 } // namespace
 
+namespace {
+
+quint64 NextSerial()
+{
+    static quint64 Last = 0; // events are made on the UI thread only
+    return ++Last;
+}
+
+} // namespace
+
 TEventItem::TEventItem(quint8 EventType, quint16 Hour, quint16 Minute, qint32 Sequence,
                        bool Enabled, bool SelectPending)
     : EventType(EventType), Hour(Hour), Minute(Minute), Sequence(Sequence), Enabled(Enabled),
-      SelectPending(SelectPending)
+      SelectPending(SelectPending), Serial(NextSerial())
 {
 }
 

@@ -33,6 +33,10 @@ public:
     qint32 Sequence;        // third sort key after Hour and Minute; unique in the list
     bool Enabled;           // runs when due; a disabled event is marked Skipped instead
     bool SelectPending;     // the events window selects it after its next rebuild
+    // Identity for this run of the program: unlike the address, never given to a later
+    // event, so code that holds an event across pending messages can tell a
+    // replacement from the event it held.
+    const quint64 Serial;
 
     // Run-time marks, never stored.
     qint32 SameTimeIndex = 0; // 0 alone at its time, else 1..k within the run at that time

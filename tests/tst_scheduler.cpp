@@ -231,6 +231,33 @@ private Q_SLOTS:
         QCOMPARE(f->marks(), QStringLiteral("DDD.")); // the new one came after the pass began
     }
 
+    // An event the editor stores during a pass replaces the old one: a new event,
+    // which may well be given the old one's memory. The pass must not take it for
+    // the old event and run it.
+    void aReplacementStoredDuringAPassIsNotTakenForTheOldEvent()
+    {
+        f->events().AddClose(7, 0, 1, true, false);
+        f->events().AddClose(7, 0, 2, true, false);
+        open();
+        const TEventItem *second = f->events().Items(1);
+        const TEventItem *replacement = nullptr;
+        onRun = [&] {
+            if (ran.size() != 1)
+                return;
+            // What storing an edit does: the old event goes, a new one comes.
+            f->events().Delete(1);
+            f->events().AddClose(7, 0, 2, true, true);
+            replacement = f->events().Items(1);
+            f->form->RefreshEventList();
+        };
+        f->tickAt(7, 0);
+        QVERIFY(replacement);
+        if (replacement != second)
+            qInfo("the replacement got other memory; the test shows less than it could");
+        QCOMPARE(ran, (QList<qint32>{1}));
+        QCOMPARE(f->marks(), QStringLiteral("D."));
+    }
+
     void aShutdownEventEndsTheProgramThenAsksForAPowerOff_data()
     {
         QTest::addColumn<bool>("refused");

@@ -6,14 +6,17 @@ TEventPassCursor::TEventPassCursor(const TEventList &List) : FList(List)
 {
     FEvents.reserve(size_t(List.Count()));
     for (qint32 i = 0; i < List.Count(); ++i)
-        FEvents.push_back(List.Items(i));
+        FEvents.push_back({List.Items(i), List.Items(i)->Serial});
 }
 
-bool TEventPassCursor::IsAt(const TEventItem *Event, qint32 Index) const
+bool TEventPassCursor::IsAt(const TSeen &Seen, qint32 Index) const
 {
-    // Only addresses are compared: a pointer of the snapshot is dereferenced only
-    // after the list has shown that it still holds it.
-    return Index >= 0 && Index < FList.Count() && FList.Items(Index) == Event;
+    // A pointer of the snapshot is never dereferenced: the event at Index is the list's
+    // own, and its serial tells whether it is the one seen or a later one at that address.
+    if (Index < 0 || Index >= FList.Count())
+        return false;
+    const TEventItem *Event = FList.Items(Index);
+    return Event == Seen.Event && Event->Serial == Seen.Serial;
 }
 
 void TEventPassCursor::RebuildIndex()
@@ -27,19 +30,19 @@ qint32 TEventPassCursor::IndexOf(qint32 Step)
 {
     if (Step < 0 || Step >= Count())
         return -1;
-    const TEventItem *event = FEvents[size_t(Step)];
-    if (IsAt(event, Step))
+    const TSeen &seen = FEvents[size_t(Step)];
+    if (IsAt(seen, Step))
         return Step; // the list is as it was
-    const qint32 known = FIndex.value(event, -1);
-    if (IsAt(event, known))
+    const qint32 known = FIndex.value(seen.Event, -1);
+    if (IsAt(seen, known))
         return known;
     RebuildIndex();
-    const qint32 found = FIndex.value(event, -1);
-    return IsAt(event, found) ? found : -1;
+    const qint32 found = FIndex.value(seen.Event, -1);
+    return IsAt(seen, found) ? found : -1;
 }
 
 TEventItem *TEventPassCursor::Item(qint32 Step)
 {
     const qint32 index = IndexOf(Step);
-    return index >= 0 ? FEvents[size_t(Step)] : nullptr;
+    return index >= 0 ? FList.Items(index) : nullptr;
 }

@@ -26,11 +26,16 @@ public:
     TEventItem *Item(qint32 Step);
 
 private:
-    bool IsAt(const TEventItem *Event, qint32 Index) const;
+    struct TSeen
+    {
+        TEventItem *Event;
+        quint64 Serial;
+    };
+    bool IsAt(const TSeen &Seen, qint32 Index) const;
     void RebuildIndex();
 
     const TEventList &FList;
-    std::vector<TEventItem *> FEvents;
+    std::vector<TSeen> FEvents;
     // Positions found after the list changed; rebuilt when found stale.
     QHash<const TEventItem *, qint32> FIndex;
 };

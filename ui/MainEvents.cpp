@@ -266,9 +266,11 @@ void TMainEventsForm::ExecuteSelectedEvent()
     if (index < 0)
         return;
     TEventItem *event = Events().Items(index);
+    const quint64 serial = event->Serial;
     ExecuteEvent(event);
     // Messages may have run meanwhile; mark the event only if it still exists.
-    if (IndexOfEvent(event) >= 0) {
+    const qint32 now = IndexOfEvent(event);
+    if (now >= 0 && Events().Items(now)->Serial == serial) {
         event->Done = true;
         event->Skipped = false;
         event->MarkTime = SchedulerNow();
