@@ -39,14 +39,30 @@ bool IsBlank(const QString &Line)
     return Line.trimmed().isEmpty();
 }
 
-// UTF-8; a file in another encoding reads as Latin-1, so every byte keeps a character.
+// False when Bytes is not whole, valid UTF-8 (a character cut off at the end included).
+bool DecodeUtf8(QByteArrayView Bytes, QString &Text)
+{
+    QStringDecoder Utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    Text = Utf8(Bytes);
+    return !Utf8.hasError();
+}
+
+// UTF-8; a line in another encoding (a hand edit, an old file) reads as Latin-1, so
+// every byte keeps a character and the other lines stay as they are.
 QString DecodeText(const QByteArray &Data)
 {
-    // Stateless: a character cut off at the end of the file is an error too.
-    QStringDecoder Utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    QString Text = Utf8(Data);
-    if (Utf8.hasError())
-        Text = QString::fromLatin1(Data);
+    QString Text;
+    if (!DecodeUtf8(Data, Text)) {
+        Text.clear();
+        for (qsizetype Start = 0; Start < Data.size();) {
+            const qsizetype NewLine = Data.indexOf('\n', Start);
+            const qsizetype End = NewLine < 0 ? Data.size() : NewLine + 1;
+            const QByteArrayView Line(Data.constData() + Start, End - Start);
+            QString Decoded;
+            Text += DecodeUtf8(Line, Decoded) ? Decoded : QString::fromLatin1(Line);
+            Start = End;
+        }
+    }
     // The decoder drops one byte order mark; further ones would come back as one on
     // the next read, so none is kept.
     qsizetype Marks = 0;

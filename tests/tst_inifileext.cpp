@@ -127,6 +127,12 @@ void TstIniFileExt::readString_data()
     QTest::newRow("invalid UTF-8 reads as Latin-1")
         << QByteArray("[S]\nK=C:\\Musik\\Glocke \xE4.mp3\n") << "S"
         << "K" << QString::fromLatin1("C:\\Musik\\Glocke \xE4.mp3");
+    const QByteArray Mixed = "[S]\nA=/m\xC3\xBCsik/Glocke.mp3\nK=/musik/Glocke \xE4.mp3\n";
+    QTest::newRow("mixed file: UTF-8 line") << Mixed << "S"
+                                            << "A" << QString::fromUtf8("/m\xC3\xBCsik/Glocke.mp3");
+    QTest::newRow("mixed file: Latin-1 line")
+        << Mixed << "S"
+        << "K" << QString::fromLatin1("/musik/Glocke \xE4.mp3");
     QTest::newRow("UTF-8 cut off at the end reads as Latin-1")
         << QByteArray("[S]\nK=a\xC3") << "S"
         << "K" << QString::fromLatin1("a\xC3");
