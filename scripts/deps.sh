@@ -15,7 +15,7 @@ RUN_PACKAGES=(
 TEST_PACKAGES=(
     xvfb xauth trayer xdotool imagemagick dbus dbus-x11 sox lame ffmpeg mpv
     at-spi2-core x11-utils
-    clang libclang-rt-14-dev procps
+    clang libclang-rt-14-dev llvm-14 procps
 )
 
 packages=("${RUN_PACKAGES[@]}")

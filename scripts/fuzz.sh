@@ -13,6 +13,11 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja \
     -DSORV_FUZZ=ON -DSORV_BUILD_TESTS=OFF -DSORV_BUILD_BENCH=OFF
 cmake --build "$build" --target fuzz_settings -j "$(nproc)"
 
+# Stack traces of a crash name the functions (llvm-14 has the symbolizer).
+if [[ -x /usr/lib/llvm-14/bin/llvm-symbolizer ]]; then
+    export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
+fi
+
 # New inputs go to the first folder, so the committed seeds stay as they are.
 mkdir -p "$work/corpus" "$work/artifacts"
 "$build/tests/fuzz/fuzz_settings" \
