@@ -18,10 +18,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -323,6 +325,15 @@ void latency(const QString &folder)
     show("LoadFile + StartPlayback, output closed", fromStartIdle);
 }
 
+// Waits as the program does, asleep in its event loop (QTest::qWait polls every few
+// milliseconds, which would count against the figure).
+void waitInEventLoop(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 double cpuSeconds()
 {
     rusage usage{};
@@ -365,7 +376,7 @@ void five(const QString &folder)
     const double cpu0 = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    QTest::qWait(Seconds * 1000);
+    waitInEventLoop(Seconds * 1000);
     const double cpu = (cpuSeconds() - cpu0) / (double(wall.elapsed()) / 1000.0);
     const long rssPlaying = residentKb();
     for (int n = 1; n <= 5; ++n)
@@ -373,7 +384,7 @@ void five(const QString &folder)
     QTest::qWait(4000); // the output stream closes after its linger
     const double idle0 = cpuSeconds();
     wall.restart();
-    QTest::qWait(10000);
+    waitInEventLoop(10000);
     const double idle = (cpuSeconds() - idle0) / (double(wall.elapsed()) / 1000.0);
     std::printf("playing: %.2f %% of one core over %d s; resident %ld kB (%ld kB before the "
                 "channels started)\n",
