@@ -18,10 +18,33 @@ int workers = 0;
 
 } // namespace
 
+namespace {
+
+// MP3 through libmpg123 rather than libavcodec: the same samples, gapless
+// information included, for a good deal less CPU and memory per channel.
+void PreferMpg123()
+{
+    GstElementFactory *mpg123 = gst_element_factory_find("mpg123audiodec");
+    if (!mpg123)
+        return;
+    GstElementFactory *avdec = gst_element_factory_find("avdec_mp3float");
+    const guint rank = avdec ? gst_plugin_feature_get_rank(GST_PLUGIN_FEATURE(avdec)) : 0;
+    if (gst_plugin_feature_get_rank(GST_PLUGIN_FEATURE(mpg123)) <= rank)
+        gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(mpg123), rank + 1);
+    if (avdec)
+        gst_object_unref(avdec);
+    gst_object_unref(mpg123);
+}
+
+} // namespace
+
 void InitGStreamer()
 {
     static std::once_flag once;
-    std::call_once(once, [] { gst_init(nullptr, nullptr); });
+    std::call_once(once, [] {
+        gst_init(nullptr, nullptr);
+        PreferMpg123();
+    });
 }
 
 QString ErrorText(GstMessage *message)
