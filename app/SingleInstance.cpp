@@ -66,10 +66,11 @@ QString TSingleInstance::socketPath()
 
 bool TSingleInstance::notifyRunningCopy()
 {
-    if (socketPath().isEmpty())
+    const QString path = socketPath();
+    if (path.isEmpty())
         return false;
     QLocalSocket socket;
-    socket.connectToServer(socketPath());
+    socket.connectToServer(path);
     if (!socket.waitForConnected(ConnectTimeoutMs))
         return false;
     socket.write(QByteArray::number(WM_SECOND_INSTANCE) + '\n');
@@ -80,21 +81,22 @@ bool TSingleInstance::notifyRunningCopy()
 
 bool TSingleInstance::listen()
 {
-    if (socketPath().isEmpty())
+    const QString path = socketPath();
+    if (path.isEmpty())
         return false;
     FServer = new QLocalServer(this);
     connect(FServer, &QLocalServer::newConnection, this, &TSingleInstance::readNotice);
-    if (FServer->listen(socketPath()))
+    if (FServer->listen(path))
         return true;
     // A copy killed without cleaning up leaves its socket file behind. Remove it
     // only when nobody answers on it, so a live copy is never taken over.
     if (FServer->serverError() == QAbstractSocket::AddressInUseError) {
         QLocalSocket probe;
-        probe.connectToServer(socketPath());
+        probe.connectToServer(path);
         if (probe.waitForConnected(ConnectTimeoutMs))
             return false;
-        QLocalServer::removeServer(socketPath());
-        return FServer->listen(socketPath());
+        QLocalServer::removeServer(path);
+        return FServer->listen(path);
     }
     return false;
 }

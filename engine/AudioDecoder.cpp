@@ -465,6 +465,12 @@ size_t Decoder::read(float *dst, size_t frames, ReadStatus &status)
 
 void Decoder::rewind()
 {
+    // From now on, not once the serving thread gets to it: a read in between would
+    // still find the old end and end the voice again at once.
+    {
+        std::lock_guard<std::mutex> lock(d->dataMutex);
+        d->seeking = true;
+    }
     std::lock_guard<std::mutex> lock(d->mutex);
     d->rewindRequested = true;
     d->changed.notify_all();

@@ -306,22 +306,4 @@ QString Output::waitRunning(std::chrono::milliseconds timeout)
     return d->lastError.isEmpty() ? QStringLiteral("no sound output can be opened") : d->lastError;
 }
 
-int Output::latencyMs() const
-{
-    // Read without the output thread's cooperation: only a rough figure for tests.
-    std::lock_guard<std::mutex> lock(d->mutex);
-    if (!d->running || !d->sink)
-        return -1;
-    GstQuery *query = gst_query_new_latency();
-    int ms = -1;
-    if (gst_element_query(d->sink, query)) {
-        gboolean live = FALSE;
-        GstClockTime min = 0, max = 0;
-        gst_query_parse_latency(query, &live, &min, &max);
-        ms = int(min / GST_MSECOND);
-    }
-    gst_query_unref(query);
-    return ms;
-}
-
 } // namespace SoundEngine

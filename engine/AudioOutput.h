@@ -39,8 +39,6 @@ public:
     // Requests the stream and waits until it runs. Returns an empty text, or why
     // there is no sound output.
     QString waitRunning(std::chrono::milliseconds timeout);
-    // Latency of the stream as the sink reports it, in milliseconds (-1 when not running).
-    int latencyMs() const;
 
     // Frames mixed for this block and the block's length (20 ms).
     static constexpr size_t BlockFrames = 882;

@@ -113,7 +113,6 @@ void TMediaPlayerForm::StartPlayback(bool StartPaused)
         FPlayerA->Play();
     openCopy(FPlayerB, FCopyB);
     FPlayerB->Stop();
-    SetPlayerVolume(FPlayerA, PlayerLevelFromPercent(FVolume));
     SetPlayerVolume(FPlayerB, PlayerLevelFromPercent(FVolume));
 }
 
@@ -166,18 +165,21 @@ bool TMediaPlayerForm::HoldsFile(const QString &FileName) const
 
 // A report that arrives after its player has been started again (a file shorter than
 // the way of the report) is stale: the hand-over has already happened.
+void TMediaPlayerForm::PassTurn(TMediaPlayer *Ended, TMediaPlayer *Next)
+{
+    if (Ended->NotifyValue() == TMPNotifyValues::nvSuccessful && !isPaused(FPlayerA) &&
+        !isPaused(FPlayerB) && !isPlaying(Ended))
+        Next->Play();
+}
+
 void TMediaPlayerForm::MediaPlayerANotify(TMediaPlayer *)
 {
-    if (FPlayerA->NotifyValue() == TMPNotifyValues::nvSuccessful && !isPaused(FPlayerA) &&
-        !isPaused(FPlayerB) && !isPlaying(FPlayerA))
-        FPlayerB->Play();
+    PassTurn(FPlayerA, FPlayerB);
 }
 
 void TMediaPlayerForm::MediaPlayerBNotify(TMediaPlayer *)
 {
-    if (FPlayerB->NotifyValue() == TMPNotifyValues::nvSuccessful && !isPaused(FPlayerA) &&
-        !isPaused(FPlayerB) && !isPlaying(FPlayerB))
-        FPlayerA->Play();
+    PassTurn(FPlayerB, FPlayerA);
 }
 
 void CreateMediaPlayerForms(QObject *Owner)

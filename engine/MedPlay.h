@@ -45,6 +45,8 @@ protected:
 
 private:
     void openCopy(TMediaPlayer *player, const QString &copy);
+    // The turn-taking: when Ended has played to its end, Next plays.
+    void PassTurn(TMediaPlayer *Ended, TMediaPlayer *Next);
 
     QString FMediaFile;
     qint32 FVolume = 0;

@@ -111,11 +111,6 @@ QString Engine::waitOutput(std::chrono::milliseconds timeout)
     return m_output->waitRunning(timeout);
 }
 
-int Engine::outputLatencyMs() const
-{
-    return m_output->latencyMs();
-}
-
 bool Engine::anyPlaying()
 {
     std::lock_guard<std::mutex> lock(m_mutex);

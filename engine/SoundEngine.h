@@ -92,7 +92,6 @@ public:
     void requestOutput();
     // Waits until the output runs; empty text, or why there is no sound output.
     QString waitOutput(std::chrono::milliseconds timeout);
-    int outputLatencyMs() const;
 
 private:
     Engine();

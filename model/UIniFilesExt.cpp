@@ -164,7 +164,7 @@ TIniFileExt::TIniFileExt(const QString &FileName) : FFileName(FileName)
         return;
     }
     LoadFromData(File.read(MaxFileSize));
-    FPartlyRead = File.size() > MaxFileSize;
+    FPartlyRead = File.error() != QFileDevice::NoError || File.size() > MaxFileSize;
 }
 
 void TIniFileExt::LoadFromData(const QByteArray &Data)

@@ -3,6 +3,7 @@
 #include "support/Exceptions.h"
 #include "support/MsgBoxW.h"
 
+#include <QScopedValueRollback>
 #include <QtDebug>
 
 namespace {
@@ -23,9 +24,8 @@ void showReport(const QString &message)
         qWarning().noquote() << "Error:" << message;
         return;
     }
-    reportShowing = true;
+    const QScopedValueRollback<bool> showing(reportShowing, true);
     ShowMsgBox(message, QString(), MB_OK | MB_ICONHAND);
-    reportShowing = false;
 }
 
 QString unknownErrorText()

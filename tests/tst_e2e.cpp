@@ -5,6 +5,7 @@
 #include "e2e/Accessibility.h"
 #include "e2e/Desktop.h"
 #include "support/SoundAnalysis.h"
+#include "support/TestFiles.h"
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
 
@@ -26,24 +27,6 @@
 namespace {
 
 constexpr int kWait = 60000;
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &content, bool executable = false)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        return false;
-    file.close();
-    if (executable)
-        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
-    return true;
-}
 
 // A schedule with one event of each of the seven kinds, a few hours ahead of
 // now so that none comes due while the test runs; and two in the current

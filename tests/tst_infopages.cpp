@@ -4,6 +4,7 @@
 #include "EventsWindowFixture.h"
 
 #include "app/MainTray.h"
+#include "support/TestFiles.h"
 #include "support/Utils.h"
 
 #include <QApplication>
@@ -22,20 +23,6 @@
 #include <tuple>
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
 
 QString entryPath()
 {
@@ -331,7 +318,8 @@ private Q_SLOTS:
     {
         TestEnv env;
         ErrorReportRecorder errors;
-        writeFile(env.dataHome() + "/SORV/SORV.INI", "[Options]\nStartWin=1\nStartMin=1\n");
+        QVERIFY(
+            writeFile(env.dataHome() + "/SORV/SORV.INI", "[Options]\nStartWin=1\nStartMin=1\n"));
         QVERIFY(!QFile::exists(entryPath()));
         {
             TSorvMainForm form;
@@ -407,7 +395,7 @@ private Q_SLOTS:
         EventsWindowFixture fixture;
         ErrorReportRecorder errors;
         // A file where the autostart folder should be: no entry can be written.
-        writeFile(AutoRunFolder().chopped(1), "not a folder");
+        QVERIFY(writeFile(AutoRunFolder().chopped(1), "not a folder"));
         TMainEventsForm *form = fixture.open();
         form->cbStartWin->click();
         QVERIFY(form->cbStartWin->isChecked());

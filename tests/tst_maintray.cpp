@@ -4,6 +4,7 @@
 #include "support/FakeLogind.h"
 #include "support/MsgBoxRecorder.h"
 #include "support/TestEnv.h"
+#include "support/TestFiles.h"
 #include "support/Utils.h"
 #include "ui/MainEvents.h"
 
@@ -48,28 +49,14 @@ class TstMainTray : public QObject
         int Timeout;
     };
 
-    static void writeFile(const QString &path, const QByteArray &content)
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-
-    static QByteArray readFile(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
 private Q_SLOTS:
     void startUpFindsFoldersAndEmptiesTemp()
     {
         TestEnv env;
         ErrorReportRecorder errors;
         const QString temp = env.dataHome() + "/SORV/Temp/";
-        writeFile(temp + "ch1{OLD}.mp3", "left over");
-        writeFile(temp + ".hidden", "left over");
+        QVERIFY(writeFile(temp + "ch1{OLD}.mp3", "left over"));
+        QVERIFY(writeFile(temp + ".hidden", "left over"));
         QDir().mkpath(temp + "keep");
 
         TSorvMainForm form;
@@ -102,7 +89,7 @@ private Q_SLOTS:
     {
         TestEnv env;
         ErrorReportRecorder errors;
-        writeFile(env.dataHome() + "/SORV/SORV.INI", "[Options]\nStartMin=1\n");
+        QVERIFY(writeFile(env.dataHome() + "/SORV/SORV.INI", "[Options]\nStartMin=1\n"));
         TSorvMainForm form;
         QVERIFY(MainEventsForm);
         QVERIFY(!MainEventsForm->isVisible());
@@ -137,7 +124,8 @@ private Q_SLOTS:
         TestEnv env;
         ErrorReportRecorder errors;
         const QString ini = env.dataHome() + "/SORV/SORV.INI";
-        writeFile(ini, "[Mine]\nKeep=yes\n[Events]\nCount=1\nE001HH=7\nE001MM=30\nE001ET=4\n");
+        QVERIFY(
+            writeFile(ini, "[Mine]\nKeep=yes\n[Events]\nCount=1\nE001HH=7\nE001MM=30\nE001ET=4\n"));
         auto form = std::make_unique<TSorvMainForm>();
         QCOMPARE(AppConfig->Events.Count(), 1);
         QVERIFY(!form->isVisible());
@@ -147,7 +135,7 @@ private Q_SLOTS:
             form->ppTrayExit->trigger();
         QVERIFY(form->ExitRequested != bySession);
         QCOMPARE(form->SessionEnding, bySession);
-        writeFile(ini, "overwritten by the save at the end");
+        QVERIFY(writeFile(ini, "overwritten by the save at the end"));
         form.reset();
         QVERIFY(!AppConfig);
         const QByteArray saved = readFile(ini);

@@ -1,4 +1,5 @@
 #include "support/TestEnv.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -40,7 +41,8 @@ class TstStartup : public QObject
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // Start-up empties the temporary folder: this marker's end shows it is done.
-        writeFile(startMarker(), "");
+        if (!writeFile(startMarker(), ""))
+            QTest::qFail("cannot write the start marker", __FILE__, __LINE__);
         process->start(sorvPath(), {});
         return process;
     }
@@ -70,20 +72,6 @@ class TstStartup : public QObject
     {
         ::kill(process.processId(), signalNumber);
         return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit;
-    }
-
-    static void writeFile(const QString &path, const QByteArray &content)
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-
-    static QByteArray readFile(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     static QByteArray manyEvents(int count)
@@ -121,9 +109,9 @@ private Q_SLOTS:
     void sessionEndSignalsSave()
     {
         QFETCH(int, signalNumber);
-        writeFile(m_env->dataHome() + "/SORV/Temp/ch2{X}.wav", "old copy");
+        QVERIFY(writeFile(m_env->dataHome() + "/SORV/Temp/ch2{X}.wav", "old copy"));
         QDir().mkpath(m_env->dataHome() + "/SORV/Temp/sub");
-        writeFile(iniPath(), "[Unknown]\nKey=kept\n\n[Options]\nStartMin=1\n");
+        QVERIFY(writeFile(iniPath(), "[Unknown]\nKey=kept\n\n[Options]\nStartMin=1\n"));
 
         auto sorv = start();
         QVERIFY(waitRunning(*sorv));
@@ -141,7 +129,7 @@ private Q_SLOTS:
 
     void savedFileReadsBackTheSame()
     {
-        writeFile(iniPath(), manyEvents(30));
+        QVERIFY(writeFile(iniPath(), manyEvents(30)));
         auto first = start();
         QVERIFY(waitRunning(*first));
         QVERIFY(endWith(*first, SIGTERM));
@@ -156,12 +144,12 @@ private Q_SLOTS:
 
     void secondCopyEndsWithoutTouchingFiles()
     {
-        writeFile(iniPath(), manyEvents(3));
+        QVERIFY(writeFile(iniPath(), manyEvents(3)));
         auto first = start();
         QVERIFY(waitRunning(*first));
         const QDateTime modified = QFileInfo(iniPath()).lastModified();
         const QByteArray before = readFile(iniPath());
-        writeFile(m_env->dataHome() + "/SORV/Temp/ch1{LIVE}.mp3", "a channel's copy");
+        QVERIFY(writeFile(m_env->dataHome() + "/SORV/Temp/ch1{LIVE}.mp3", "a channel's copy"));
 
         auto second = start();
         QVERIFY(second->waitForFinished(10000));
@@ -192,7 +180,7 @@ private Q_SLOTS:
     // whole: never a truncated or mixed file.
     void killDuringSaveLeavesWholeFile()
     {
-        writeFile(iniPath(), manyEvents(5000));
+        QVERIFY(writeFile(iniPath(), manyEvents(5000)));
         auto normalize = start();
         QVERIFY(waitRunning(*normalize));
         QVERIFY(endWith(*normalize, SIGTERM));

@@ -149,11 +149,12 @@ TEventItem *TMainEventsForm::RowEvent(qint32 Row) const
     return Events().Items(Row) == event ? event : nullptr;
 }
 
-qint32 TMainEventsForm::IndexOfEvent(const TEventItem *Event)
+qint32 TMainEventsForm::IndexOfEvent(const TEventItem *Event, quint64 Serial)
 {
+    // The address alone could be a later event's; the serial is never reused.
     const TEventList &events = Events();
     for (qint32 i = 0; i < events.Count(); ++i)
-        if (events.Items(i) == Event)
+        if (events.Items(i) == Event && events.Items(i)->Serial == Serial)
             return i;
     return -1;
 }
@@ -248,12 +249,13 @@ void TMainEventsForm::DeleteSelectedEvent()
     if (index < 0)
         return;
     TEventItem *event = Events().Items(index);
+    const quint64 serial = event->Serial;
     StopEventPlayback(event);
     if (ShowMsgBox(lstMsg.value(0), pcTop->tabText(pcTop->indexOf(tsEvents)),
                    MB_YESNO | MB_ICONHAND | MB_DEFBUTTON2) != IDYES)
         return;
     // Delete the event that was asked about, wherever it is now.
-    const qint32 now = IndexOfEvent(event);
+    const qint32 now = IndexOfEvent(event, serial);
     if (now >= 0)
         Events().Delete(now);
     RefreshEventList();
@@ -269,8 +271,7 @@ void TMainEventsForm::ExecuteSelectedEvent()
     const quint64 serial = event->Serial;
     ExecuteEvent(event);
     // Messages may have run meanwhile; mark the event only if it still exists.
-    const qint32 now = IndexOfEvent(event);
-    if (now >= 0 && Events().Items(now)->Serial == serial) {
+    if (IndexOfEvent(event, serial) >= 0) {
         event->Done = true;
         event->Skipped = false;
         event->MarkTime = SchedulerNow();

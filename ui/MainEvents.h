@@ -163,7 +163,7 @@ private:
     void ExecuteSelectedEvent();
     void StopAll();
     static TEventList &Events();
-    static qint32 IndexOfEvent(const TEventItem *Event);
+    static qint32 IndexOfEvent(const TEventItem *Event, quint64 Serial);
 };
 
 extern TMainEventsForm *MainEventsForm;
