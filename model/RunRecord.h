@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QtGlobal>
+
+// What started a run of an event.
+enum class TRunTrigger : quint8
+{
+    Schedule, // its minute's pass
+    CatchUp,  // a later pass, for a minute that was skipped
+    Manual,   // Execute in the events window
+};
+
+// How a run, or a program-wide action, ended.
+enum class TRunResult : quint8
+{
+    Played,  // a media file started
+    Set,     // a mixer level was set
+    Stopped, // a channel (or all) stopped; close and shutdown too
+    Skipped, // due while the event was disabled
+    Missed,  // due, but later than the catch-up allows
+    Failed,  // tried and failed; Reason says why
+    Note,    // no event: Mute, Disable, Stop ALL, start, end, a failed save
+};
+
+// One line of the program's history: a run of an event, or a program-wide action
+// (then EventType is 0 and Reason describes it).
+struct TRunRecord
+{
+    QDateTime Due; // the minute it fell due (local); null for Manual runs and notes
+    QDateTime Ran; // when it ran, to the millisecond (local)
+    quint8 EventType = 0;
+    qint32 Channel = 0;
+    QString MediaFile;
+    qint32 Volume = 0;
+    TRunTrigger Trigger = TRunTrigger::Schedule;
+    TRunResult Result = TRunResult::Played;
+    QString Reason;      // the failure in words, a warning, or the note's text
+    QString Description; // the event as the list describes it
+
+    bool IsProblem() const { return Result == TRunResult::Failed || Result == TRunResult::Missed; }
+};
