@@ -124,6 +124,9 @@ GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer data)
     default:
         break;
     }
+    // A sync handler that drops a message owns it: kept, it would keep its source and
+    // so the whole pipeline alive, with the bus's socket pair.
+    gst_message_unref(message);
     return GST_BUS_DROP;
 }
 

@@ -85,6 +85,7 @@ GstBusSyncReply onOutputBus(GstBus *, GstMessage *message, gpointer data)
         d->lastError = ErrorText(message);
         d->changed.notify_all();
     }
+    gst_message_unref(message); // dropped, so ours to free
     return GST_BUS_DROP;
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// What this process holds at one moment, read from /proc/self: open file
+// descriptors (and how many of them are sockets), threads and resident memory.
+struct ProcessUsage
+{
+    int descriptors = 0;
+    int sockets = 0;
+    int threads = 0;
+    qint64 residentKiB = 0;
+
+    static ProcessUsage Now();
+    // "fds 31 (sockets 6)  threads 4  RSS 41.2 MB"
+    QString text() const;
+};
