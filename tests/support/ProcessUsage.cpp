@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <dirent.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -42,14 +43,17 @@ ProcessUsage ProcessUsage::Now()
                             .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
                             .size());
     usage.residentKiB = readResidentKiB();
+    const struct mallinfo2 heap = mallinfo2();
+    usage.heapKiB = qint64((heap.uordblks + heap.hblkhd) / 1024);
     return usage;
 }
 
 QString ProcessUsage::text() const
 {
-    return QStringLiteral("fds %1 (sockets %2)  threads %3  RSS %4 MB")
+    return QStringLiteral("fds %1 (sockets %2)  threads %3  RSS %4 MB  heap %5 MB")
         .arg(descriptors)
         .arg(sockets)
         .arg(threads)
-        .arg(double(residentKiB) / 1024.0, 0, 'f', 1);
+        .arg(double(residentKiB) / 1024.0, 0, 'f', 1)
+        .arg(double(heapKiB) / 1024.0, 0, 'f', 1);
 }
