@@ -2,6 +2,7 @@
 
 #include "app/UtilTray.h"
 #include "engine/MedPlay.h"
+#include "engine/Scheduler.h"
 #include "model/Config.h"
 #include "support/ErrorReport.h"
 #include "support/Utils.h"
@@ -134,15 +135,17 @@ void TSorvMainForm::CreateEventsWindow()
 {
     // Its creation restores its position, fills the list and starts the scheduler.
     MainEventsForm = new TMainEventsForm(this);
-    connect(MainEventsForm, &TMainEventsForm::MuteSwitched, this, [this](bool on) {
+    // The tray menu shows and drives the window's scheduler, as the window does.
+    TScheduler *scheduler = MainEventsForm->Scheduler();
+    connect(scheduler, &TScheduler::MuteSwitched, this, [this](bool on) {
         if (ppTrayMute->isChecked() != on)
             ppTrayMute->setChecked(on);
     });
-    connect(MainEventsForm, &TMainEventsForm::DisableSwitched, this, [this](bool on) {
+    connect(scheduler, &TScheduler::DisableSwitched, this, [this](bool on) {
         if (ppTrayDisable->isChecked() != on)
             ppTrayDisable->setChecked(on);
     });
-    connect(MainEventsForm, &TMainEventsForm::CloseRequested, ppTrayExit, &QAction::trigger);
+    connect(scheduler, &TScheduler::CloseRequested, ppTrayExit, &QAction::trigger);
     if (!AppConfig->StartMin)
         MainEventsForm->show();
 }
@@ -279,10 +282,10 @@ void TSorvMainForm::ppTrayClick(QAction *Item)
         }
     } else if (Item == ppTrayMute) {
         if (MainEventsForm)
-            MainEventsForm->cbMute->setChecked(ppTrayMute->isChecked());
+            MainEventsForm->Scheduler()->SetMuted(ppTrayMute->isChecked());
     } else if (Item == ppTrayDisable) {
         if (MainEventsForm)
-            MainEventsForm->cbDisable->setChecked(ppTrayDisable->isChecked());
+            MainEventsForm->Scheduler()->SetDisabled(ppTrayDisable->isChecked());
     } else if (Item == ppTrayExit) {
         RequestExit();
     }

@@ -3,9 +3,9 @@
 // Both must stay well under one timer tick (2500 ms). Prints the median and the
 // worst of several runs. The window is shown (each due event repaints the list);
 // BENCH_HIDDEN=1 keeps it hidden, as the "Start Minimized" option does.
+#include "engine/SchedulerClock.h"
 #include "model/Config.h"
 #include "ui/MainEvents.h"
-#include "ui/SchedulerClock.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,11 +2,11 @@
 
 // A settings object, a clock the test moves and the events window around it.
 
+#include "engine/SchedulerClock.h"
 #include "model/Config.h"
 #include "support/MsgBoxRecorder.h"
 #include "support/TestEnv.h"
 #include "ui/MainEvents.h"
-#include "ui/SchedulerClock.h"
 
 #include <QDateTime>
 #include <QListWidget>

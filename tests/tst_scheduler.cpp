@@ -3,11 +3,13 @@
 // in the middle of a pass. Close events make a run visible (CloseRequested).
 #include "EventsWindowFixture.h"
 
+#include "engine/Scheduler.h"
 #include "support/FakeLogind.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -60,6 +62,52 @@ private Q_SLOTS:
         QCOMPARE(f->events().Items(0)->MarkTime, f->now);
         QCOMPARE(f->events().Items(1)->MarkTime, f->now);
         QCOMPARE(f->selectedRow(), 1); // the last one processed stays selected
+    }
+
+    // The scheduler alone, with no window: each run and each switch is recorded.
+    void theSchedulerRunsWithoutAWindowAndRecordsWhatItDoes()
+    {
+        f->events().AddClose(7, 0, 1, true, false);
+        f->events().AddVolume(7, 0, 2, false, false, 40);
+        f->events().AddClose(7, 1, 3, true, false);
+        TScheduler scheduler;
+        QSignalSpy closes(&scheduler, &TScheduler::CloseRequested);
+        QList<TRunRecord> records;
+        connect(&scheduler, &TScheduler::RunRecorded, this,
+                [&records](const TRunRecord &Record) { records << Record; });
+        scheduler.Start();
+        f->now = QDateTime(f->today, QTime(7, 0, 1));
+        scheduler.Tick();
+        QCOMPARE(closes.size(), 1);
+        QCOMPARE(f->marks(), QStringLiteral("DS."));
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records[0].Due, QDateTime(f->today, QTime(7, 0)));
+        QCOMPARE(records[0].Ran, f->now);
+        QCOMPARE(records[0].EventType, quint8(etClose));
+        QCOMPARE(records[0].Trigger, TRunTrigger::Schedule);
+        QCOMPARE(records[0].Result, TRunResult::Stopped);
+        QCOMPARE(records[0].Description, QStringLiteral("Close this application"));
+        QCOMPARE(records[1].Result, TRunResult::Skipped);
+        QCOMPARE(records[1].Volume, 40);
+        QCOMPARE(records[1].Description, QStringLiteral("Master Volume : 40%"));
+
+        records.clear();
+        scheduler.SetMuted(true);
+        scheduler.SetDisabled(true);
+        QCOMPARE(scheduler.StatusText(), QStringLiteral("DISABLED"));
+        f->now = QDateTime(f->today, QTime(7, 1, 1));
+        scheduler.Tick(); // disabled: nothing runs
+        scheduler.SetDisabled(false);
+        QCOMPARE(scheduler.StatusText(), QStringLiteral("NO SOUNDS"));
+        scheduler.StopAllAndClearMarks();
+        QStringList notes;
+        for (const TRunRecord &record : records) {
+            QCOMPARE(record.Result, TRunResult::Note);
+            notes << record.Reason;
+        }
+        QCOMPARE(notes, (QStringList{"Mute on", "Disable on", "Disable off", "Stop ALL"}));
+        QCOMPARE(closes.size(), 1);
+        QCOMPARE(f->marks(), QStringLiteral("..."));
     }
 
     void anEventRunsOncePerMinuteAndAgainNextDay()

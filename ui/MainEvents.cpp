@@ -1,11 +1,11 @@
 #include "ui/MainEvents.h"
 
+#include "engine/Scheduler.h"
 #include "model/Config.h"
 #include "support/ErrorReport.h"
 #include "support/MsgBoxW.h"
 #include "support/Utils.h"
 #include "ui/EventForm.h"
-#include "ui/SchedulerClock.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,18 +31,14 @@ const char *const kEventIcons[] = {
 // A row's reference to its event (not owned: the event list owns its events).
 constexpr int kEventRole = Qt::UserRole;
 
-// Delphi's zero date-time: the scheduler starts as if 00:00 had been processed.
-QDateTime ZeroDateTime()
-{
-    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
-}
-
 } // namespace
 
-TMainEventsForm::TMainEventsForm(QWidget *Owner) : QWidget(Owner, Qt::Window)
+TMainEventsForm::TMainEventsForm(QWidget *Owner)
+    : QWidget(Owner, Qt::Window), FScheduler(new TScheduler(this))
 {
     CreateControls();
     ConnectHandlers();
+    ConnectScheduler();
     FormCreate();
 }
 
@@ -69,7 +65,7 @@ void TMainEventsForm::FormCreate()
     RefreshEventList();
     LoadOptions();
     UpdateStatusLabel();
-    FLastTick = ZeroDateTime();
+    FScheduler->Start();
     MyTimer->start();
 }
 
@@ -267,23 +263,12 @@ void TMainEventsForm::ExecuteSelectedEvent()
     const qint32 index = SelectedIndex();
     if (index < 0)
         return;
-    TEventItem *event = Events().Items(index);
-    const quint64 serial = event->Serial;
-    ExecuteEvent(event);
-    // Messages may have run meanwhile; mark the event only if it still exists.
-    if (IndexOfEvent(event, serial) >= 0) {
-        event->Done = true;
-        event->Skipped = false;
-        event->MarkTime = SchedulerNow();
-    }
-    lstEventList->viewport()->update();
+    FScheduler->ExecuteByHand(Events().Items(index));
 }
 
 void TMainEventsForm::StopAll()
 {
-    StopAllChannels();
-    Events().ClearRunMarks();
-    lstEventList->viewport()->update();
+    FScheduler->StopAllAndClearMarks();
 }
 
 void TMainEventsForm::sbMoveClick(QAbstractButton *Sender)

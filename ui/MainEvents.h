@@ -19,15 +19,16 @@ class QTimer;
 class QToolButton;
 class TEventItem;
 class TEventList;
+class TScheduler;
 
 // The events window: the event list with its commands, the Mute and Disable
-// switches, the information pages, and the scheduler that runs the events.
+// switches, the information pages; it shows and drives the scheduler that runs
+// the events (TScheduler, which it owns).
 // Created once at start-up; closing it only hides it.
 //
-// The program around it connects:
-//  - MuteSwitched / DisableSwitched: the switches changed; bring the tray menu's
-//    check marks in step (setting cbMute / cbDisable from the tray runs the same
-//    handlers as a click);
+// It passes on the scheduler's signals:
+//  - MuteSwitched / DisableSwitched: the switches changed (by a click, the tray
+//    menu or the scheduler's own setters);
 //  - CloseRequested: a close or shutdown event (after stopping all channels) asks
 //    the program to end, exactly as the tray menu's Exit does. The end must come
 //    only when control returns to the event loop: the rest of the pass still runs.
@@ -54,7 +55,8 @@ public:
     // Writes the settings and events file now; a failure goes to the error report.
     void SaveSettings();
 
-    // --- scheduler
+    // --- scheduler (the window shows and drives Scheduler())
+    TScheduler *Scheduler() const { return FScheduler; }
     void MyTimerTimer();
     void ExecuteEvent(TEventItem *Event);
     void PlayMedia(qint32 Channel, const QString &FileName, qint32 Volume);
@@ -132,9 +134,6 @@ public:
     QStringList lstMsg;    // 0: the delete question
     QStringList lstEvents; // row descriptions, by EventType - 2
 
-    // The minute the scheduler processed last (only hour and minute count).
-    QDateTime FLastTick;
-
 Q_SIGNALS:
     void MuteSwitched(bool On);
     void DisableSwitched(bool On);
@@ -155,7 +154,7 @@ private:
     void CreateInfoPageControls();
     void ConnectHandlers();
     void LoadGlyphs();
-    void RunTickPass();
+    void ConnectScheduler();
     bool IsWindowDisabled() const;
     void NewEvent();
     void EditSelectedEvent();
@@ -164,6 +163,8 @@ private:
     void StopAll();
     static TEventList &Events();
     static qint32 IndexOfEvent(const TEventItem *Event, quint64 Serial);
+
+    TScheduler *FScheduler = nullptr;
 };
 
 extern TMainEventsForm *MainEventsForm;

@@ -1,4 +1,4 @@
-#include "ui/EventPassCursor.h"
+#include "engine/EventPassCursor.h"
 
 #include "model/EventList.h"
 

@@ -1,4 +1,4 @@
-#include "ui/SchedulerClock.h"
+#include "engine/SchedulerClock.h"
 
 namespace {
 std::function<QDateTime()> &Clock()
