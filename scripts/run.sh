@@ -16,4 +16,16 @@ if [[ $(id -u) -ne 0 ]]; then
     [[ -w "$prefix" ]] || SUDO=(sudo)
 fi
 "${SUDO[@]}" cmake --install build
+
+# Sorv plays through the desktop's sound server (PulseAudio or PipeWire) and
+# never installs one. Without any it still runs its schedule; sound events then
+# fail and are marked so.
+sound_server_running() {
+    local run_dir="${XDG_RUNTIME_DIR:-/run/user/$(id -u)}"
+    [[ -n "${PULSE_SERVER:-}" || -S "$run_dir/pulse/native" || -S "$run_dir/pipewire-0" ]]
+}
+if ! sound_server_running; then
+    echo "No sound server (PulseAudio or PipeWire) is running for this user: Sorv starts" \
+        "and runs its schedule, but its sound events fail until one runs." >&2
+fi
 exec "$prefix/bin/sorv" "$@"
