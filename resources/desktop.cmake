@@ -1,9 +1,11 @@
 # The help file, and where `cmake --install` puts the program on a Linux desktop:
 #   <prefix>/lib/sorv/sorv         the program
 #   <prefix>/lib/sorv/SORV.CHM     its help file, beside it (the program looks there)
+#   <prefix>/lib/sorv/help/        the same pages as HTML, for desktops without a CHM viewer
 #   <prefix>/bin/sorv              relative symbolic link to the program
-#   <prefix>/share/applications/sorv.desktop        the application menu entry
-#   <prefix>/share/icons/hicolor/<size>/apps/sorv.* the icon
+#   <prefix>/share/applications/example.sorv.Sorv.desktop   the application menu entry
+#   <prefix>/share/metainfo/example.sorv.Sorv.metainfo.xml  the software-centre data
+#   <prefix>/share/icons/hicolor/<size>/apps/sorv.*          the icon
 
 option(SORV_BUILD_HELP "Compile the help file SORV.CHM (needs chmcmd from fp-utils)" ON)
 set(SORV_INSTALL_PROGRAM_DIR "lib/sorv" CACHE STRING
@@ -45,6 +47,11 @@ install(TARGETS sorv RUNTIME DESTINATION ${SORV_INSTALL_PROGRAM_DIR})
 if(SORV_BUILD_HELP)
     install(FILES ${SORV_HELP_FILE} DESTINATION ${SORV_INSTALL_PROGRAM_DIR})
 endif()
+# The help's HTML pages, opened in the web browser when no CHM viewer is there.
+file(GLOB help_html CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/resources/help/*.html
+    ${CMAKE_CURRENT_SOURCE_DIR}/resources/help/*.css)
+install(FILES ${help_html} DESTINATION ${SORV_INSTALL_PROGRAM_DIR}/help)
 
 # The program finds its help file beside its real path, so bin/ only links to it.
 file(RELATIVE_PATH sorv_link_target
@@ -59,8 +66,12 @@ install(CODE "
     list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${link}\")
 ")
 
-install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/resources/sorv.desktop
+# The desktop entry and the software-centre data are named by the program's id.
+set(SORV_APP_ID example.sorv.Sorv)
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/resources/${SORV_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/resources/${SORV_APP_ID}.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size 16 22 24 32 48 64 128)
     install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/sorv-${size}.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Sorv needs: "run" for building and running it,
-# "test" for that plus what the test suite and benchmarks use.
+# "package" for that plus the tools that build its Debian package, "test" for
+# all that plus what the test suite and benchmarks use.
 # The run set never holds a sound server: a desktop has its own (Debian 12 runs
 # PipeWire's PulseAudio service), and installing PulseAudio's would replace
 # parts of it. Sorv only needs the client libraries and plugins.
@@ -13,20 +14,25 @@ RUN_PACKAGES=(
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
     gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-pulseaudio
     fluid-soundfont-gm libasound2-dev libasound2-plugins alsa-utils
-    fp-utils xchm xdg-utils
+    fp-utils xchm xdg-utils qt6-wayland
 )
-# The tests start a private PulseAudio server of their own.
+PACKAGE_PACKAGES=(
+    dpkg-dev debhelper fakeroot lintian
+)
+# The tests start private PulseAudio servers of their own.
 TEST_PACKAGES=(
     pulseaudio pulseaudio-utils
+    appstream desktop-file-utils file weston
     xvfb xauth trayer xdotool imagemagick dbus dbus-x11 sox lame ffmpeg mpv
     at-spi2-core x11-utils
     clang libclang-rt-14-dev llvm-14 procps
 )
 
 packages=("${RUN_PACKAGES[@]}")
-if [[ "${1:-run}" == test ]]; then
-    packages+=("${TEST_PACKAGES[@]}")
-fi
+case "${1:-run}" in
+package) packages+=("${PACKAGE_PACKAGES[@]}") ;;
+test) packages+=("${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

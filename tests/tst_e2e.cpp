@@ -247,6 +247,10 @@ private Q_SLOTS:
         QVERIFY(writeFile(m_desktop->Root() + "/bin/xdg-open",
                           "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + openedLog().toUtf8() + "'\n",
                           true));
+        // A CHM viewer registered on this desktop, so Help picks the CHM file.
+        QVERIFY(writeFile(m_desktop->Root() + "/data/applications/chm-viewer.desktop",
+                          "[Desktop Entry]\nType=Application\nName=CHM viewer\nExec=true %f\n"
+                          "MimeType=application/vnd.ms-htmlhelp;\n"));
     }
 
     void init()
@@ -279,9 +283,14 @@ private Q_SLOTS:
         QCOMPARE(linkText(sorvLink()), QByteArray("../lib/sorv/sorv")); // the prefix can move
         QVERIFY(QFileInfo(m_prefix + "/lib/sorv/sorv").isExecutable());
         QVERIFY(readFile(m_prefix + "/lib/sorv/SORV.CHM").startsWith("ITSF"));
+        // The same help as HTML pages beside it, for desktops without a CHM viewer.
+        QVERIFY(readFile(m_prefix + "/lib/sorv/help/index.html").contains("<html"));
+        QVERIFY(QFile::exists(m_prefix + "/lib/sorv/help/sorv.css"));
+        QVERIFY(readFile(m_prefix + "/share/metainfo/example.sorv.Sorv.metainfo.xml")
+                    .contains("<id>example.sorv.Sorv</id>"));
 
         const QMap<QString, QString> entry =
-            desktopEntry(m_prefix + "/share/applications/sorv.desktop");
+            desktopEntry(m_prefix + "/share/applications/example.sorv.Sorv.desktop");
         QCOMPARE(entry.value("Type"), QString("Application"));
         QCOMPARE(entry.value("Name"), QString("Sorv"));
         QCOMPARE(entry.value("Exec"), QString("sorv"));

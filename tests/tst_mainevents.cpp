@@ -3,6 +3,9 @@
 // file written after every confirmed change.
 #include "EventsWindowFixture.h"
 
+#include "support/HelpOpener.h"
+#include "support/TestDesktopPrograms.h"
+#include "support/TestFiles.h"
 #include "support/Utils.h"
 #include "ui/EventForm.h"
 
@@ -481,22 +484,27 @@ private Q_SLOTS:
 
     void helpOpensTheHelpFile_data()
     {
-        QTest::addColumn<QString>("helpFile");
-        QTest::addColumn<int>("opened");
-        QTest::newRow("set") << "/opt/sorv/SORV.CHM" << 1;
-        QTest::newRow("empty") << "" << 0;
+        QTest::addColumn<bool>("set");
+        QTest::newRow("set") << true;
+        QTest::newRow("empty") << false;
     }
     void helpOpensTheHelpFile()
     {
-        QFETCH(QString, helpFile);
-        QFETCH(int, opened);
-        HelpFile = helpFile;
+        QFETCH(bool, set);
+        TestDesktopPrograms desktop;
+        QVERIFY(desktop.registerProgram(QStringLiteral("viewer"),
+                                        QStringLiteral("application/vnd.ms-htmlhelp")));
+        const QString helpFile = desktop.root() + QStringLiteral("/sorv/SORV.CHM");
+        QVERIFY(writeFile(helpFile, QByteArray("ITSF\x03\x00\x00\x00", 8)));
+        HelpFile = set ? helpFile : QString();
         TMainEventsForm *form = f->open();
-        ShellOpenRecorder shell;
+        MsgBoxRecorder box;
         QTest::mouseClick(form->sbHelp, Qt::LeftButton);
-        QCOMPARE(shell.urls().size(), opened);
-        if (opened)
-            QCOMPARE(shell.urls()[0].toLocalFile(), helpFile);
+        if (set)
+            QTRY_COMPARE(desktop.opened(QStringLiteral("viewer")), QStringList{helpFile});
+        QTRY_VERIFY(!form->findChild<THelpOpener *>());
+        QCOMPARE(desktop.opened(QStringLiteral("viewer")).size(), set ? 1 : 0);
+        QVERIFY(box.calls().isEmpty());
         HelpFile.clear();
     }
 

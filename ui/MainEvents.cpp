@@ -3,6 +3,7 @@
 #include "engine/Scheduler.h"
 #include "model/Config.h"
 #include "support/ErrorReport.h"
+#include "support/HelpOpener.h"
 #include "support/MsgBoxW.h"
 #include "support/Utils.h"
 #include "ui/EventForm.h"
@@ -294,5 +295,5 @@ void TMainEventsForm::lstEventListDblClick()
 
 void TMainEventsForm::sbHelpClick()
 {
-    OpenDocument(HelpFile);
+    THelpOpener::Open(HelpFile, this);
 }
