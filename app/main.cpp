@@ -14,6 +14,8 @@ int main(int argc, char *argv[])
 {
     TSorvApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sorv"));
+    // Names the desktop entry, so desktops (Wayland's app id) show its name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.sorv.Sorv"));
     QApplication::setQuitOnLastWindowClosed(false);
 
     // A second copy tells the first and ends before it touches any file.

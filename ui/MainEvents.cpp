@@ -72,8 +72,16 @@ void TMainEventsForm::FormCreate()
 
 void TMainEventsForm::FormDestroy()
 {
-    if (AppConfig)
+    if (AppConfig) {
+        // On Wayland the compositor places windows and a program never learns
+        // where: keep the place stored on a desktop that told it.
+        const QPoint storedPlace(AppConfig->Left, AppConfig->Top);
         AppConfig->StorePosition(this);
+        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+            AppConfig->Left = storedPlace.x();
+            AppConfig->Top = storedPlace.y();
+        }
+    }
     MyTimer->stop();
 }
 
