@@ -5,18 +5,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTimer>
 #include <QUrl>
 
 namespace {
 
 const QString ChmMimeType = QStringLiteral("application/vnd.ms-htmlhelp");
-// xdg-mime answers from files on disk; a query that takes longer is stuck.
-constexpr int QueryTimeoutMs = 3000;
-// xdg-open fails at once when nothing can open a file; while it still runs after
-// this, a viewer it started is showing the help (some desktops' xdg-open waits
-// for the viewer to close), so its later end is no failure.
-constexpr int SettleMs = 3000;
 
 } // namespace
 
@@ -25,18 +18,12 @@ void THelpOpener::Open(const QString &HelpFile, QObject *Parent)
     if (HelpFile.isEmpty())
         return;
     auto *opener = new THelpOpener(HelpFile, Parent);
-    opener->TryNext();
+    opener->Start();
 }
 
 THelpOpener::THelpOpener(const QString &HelpFile, QObject *Parent)
     : QObject(Parent), FHelpFile(QFileInfo(HelpFile).absoluteFilePath())
 {
-    // A CHM file handed to a desktop without a CHM viewer would land in the web
-    // browser as a download, so it is tried only where a viewer is registered.
-    if (QFileInfo::exists(FHelpFile) && HasProgramFor(ChmMimeType))
-        FCandidates << FHelpFile;
-    if (QFileInfo::exists(PagesIndex(FHelpFile)))
-        FCandidates << PagesIndex(FHelpFile);
 }
 
 QString THelpOpener::PagesIndex(const QString &HelpFile)
@@ -44,18 +31,33 @@ QString THelpOpener::PagesIndex(const QString &HelpFile)
     return QFileInfo(HelpFile).absoluteDir().filePath(QStringLiteral("help/index.html"));
 }
 
-bool THelpOpener::HasProgramFor(const QString &MimeType)
+void THelpOpener::Start()
 {
-    QProcess query;
-    query.start(QStringLiteral("xdg-mime"),
-                {QStringLiteral("query"), QStringLiteral("default"), MimeType});
-    if (!query.waitForFinished(QueryTimeoutMs)) {
-        query.kill();
-        query.waitForFinished();
-        return false;
+    if (QFileInfo::exists(PagesIndex(FHelpFile)))
+        FCandidates << PagesIndex(FHelpFile);
+    if (!QFileInfo::exists(FHelpFile)) {
+        TryNext();
+        return;
     }
-    return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 &&
-           !query.readAllStandardOutput().trimmed().isEmpty();
+    // A CHM file handed to a desktop without a CHM viewer would land in the web
+    // browser as a download, so it goes first only where a viewer is registered.
+    auto *query = new QProcess(this);
+    connect(query, &QProcess::finished, this,
+            [this, query](int ExitCode, QProcess::ExitStatus Status) {
+                query->deleteLater();
+                if (Status == QProcess::NormalExit && ExitCode == 0 &&
+                    !query->readAllStandardOutput().trimmed().isEmpty())
+                    FCandidates.prepend(FHelpFile);
+                TryNext();
+            });
+    connect(query, &QProcess::errorOccurred, this, [this, query](QProcess::ProcessError Error) {
+        if (Error == QProcess::FailedToStart) {
+            query->deleteLater();
+            TryNext();
+        }
+    });
+    query->start(QStringLiteral("xdg-mime"),
+                 {QStringLiteral("query"), QStringLiteral("default"), ChmMimeType});
 }
 
 void THelpOpener::TryNext()
@@ -70,17 +72,16 @@ void THelpOpener::TryNext()
     opener->setArguments(
         {QString::fromUtf8(QUrl::fromLocalFile(FCandidates.takeFirst()).toEncoded())});
     opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
     Launched(opener);
     opener->start();
 }
 
+// xdg-open ends at once with an error when nothing can open the file. Where it
+// waits for the viewer it started (desktops without their own opener), its end
+// comes when the viewer closes; a viewer that opened the file ends well.
 void THelpOpener::Launched(QProcess *Opener)
 {
-    FSettled = false;
-    auto *settle = new QTimer(Opener);
-    settle->setSingleShot(true);
-    connect(settle, &QTimer::timeout, this, [this] { FSettled = true; });
-    connect(Opener, &QProcess::started, settle, [settle] { settle->start(SettleMs); });
     connect(Opener, &QProcess::errorOccurred, this, [this, Opener](QProcess::ProcessError Error) {
         if (Error == QProcess::FailedToStart) {
             Opener->deleteLater();
@@ -90,7 +91,7 @@ void THelpOpener::Launched(QProcess *Opener)
     connect(Opener, &QProcess::finished, this,
             [this, Opener](int ExitCode, QProcess::ExitStatus Status) {
                 Opener->deleteLater();
-                if (FSettled || (Status == QProcess::NormalExit && ExitCode == 0))
+                if (Status == QProcess::NormalExit && ExitCode == 0)
                     deleteLater();
                 else
                     TryNext();

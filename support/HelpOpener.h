@@ -20,16 +20,15 @@ public:
 
     // The HTML pages' first page for a help file.
     static QString PagesIndex(const QString &HelpFile);
-    // Whether the desktop has a program registered for MimeType.
-    static bool HasProgramFor(const QString &MimeType);
 
 private:
     THelpOpener(const QString &HelpFile, QObject *Parent);
+    // Asks the desktop for a CHM viewer, then opens the first that can show the help.
+    void Start();
     void TryNext();
     void Launched(QProcess *Opener);
     void ReportUnopened();
 
     QString FHelpFile;
     QStringList FCandidates;
-    bool FSettled = false;
 };

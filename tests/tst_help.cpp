@@ -12,8 +12,6 @@
 
 namespace {
 
-// The start of a compiled help file, enough for the desktop to know its type.
-const QByteArray ChmHeader("ITSF\x03\x00\x00\x00\x60\x00\x00\x00\x01\x00\x00\x00", 16);
 const QString ChmType = QStringLiteral("application/vnd.ms-htmlhelp");
 const QString HtmlType = QStringLiteral("text/html");
 
@@ -63,7 +61,7 @@ private Q_SLOTS:
         const QString chmPath = folder + QStringLiteral("SORV.CHM");
         const QString pagesPath = folder + QStringLiteral("help/index.html");
         if (chmFile)
-            QVERIFY(writeFile(chmPath, ChmHeader));
+            QVERIFY(writeFile(chmPath, TestDesktopPrograms::chmFileStart()));
         if (pages)
             QVERIFY(writeFile(pagesPath, "<html><body>Sorv</body></html>\n"));
         if (viewer)
@@ -104,15 +102,6 @@ private Q_SLOTS:
         THelpOpener::Open(QString(), &owner);
         QVERIFY(owner.children().isEmpty());
         QVERIFY(box.calls().isEmpty());
-    }
-
-    void registeredProgramIsFound()
-    {
-        TestDesktopPrograms desktop;
-        QVERIFY(!THelpOpener::HasProgramFor(ChmType));
-        QVERIFY(desktop.registerProgram(QStringLiteral("viewer"), ChmType));
-        QVERIFY(THelpOpener::HasProgramFor(ChmType));
-        QVERIFY(!THelpOpener::HasProgramFor(HtmlType));
     }
 };
 

@@ -495,7 +495,7 @@ private Q_SLOTS:
         QVERIFY(desktop.registerProgram(QStringLiteral("viewer"),
                                         QStringLiteral("application/vnd.ms-htmlhelp")));
         const QString helpFile = desktop.root() + QStringLiteral("/sorv/SORV.CHM");
-        QVERIFY(writeFile(helpFile, QByteArray("ITSF\x03\x00\x00\x00", 8)));
+        QVERIFY(writeFile(helpFile, TestDesktopPrograms::chmFileStart()));
         HelpFile = set ? helpFile : QString();
         TMainEventsForm *form = f->open();
         MsgBoxRecorder box;

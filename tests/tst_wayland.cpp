@@ -32,11 +32,24 @@ QStringList &warnings()
     return list;
 }
 
+QtMessageHandler &testHandler()
+{
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
+// Qt's own tray code falls back on its X11 way when no tray host is on the
+// session bus, and says so on any platform: nothing of the windows.
+bool knownTrayNotice(const QString &text)
+{
+    return text.contains(QLatin1String("systemTrayWindowChanged"));
+}
+
 void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+    if (type != QtDebugMsg && type != QtInfoMsg && !knownTrayNotice(text))
         warnings() << QStringLiteral("%1: %2").arg(QLatin1String(context.category), text);
-    std::fprintf(stderr, "%s\n", qPrintable(text));
+    testHandler()(type, context, text);
 }
 
 // While alive, answers the first modal window of type T that opens: Answer gets
@@ -72,6 +85,8 @@ class TstWayland : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // After the test library's own handler, which still gets every message.
+    void initTestCase() { testHandler() = qInstallMessageHandler(recordWarnings); }
     void init() { warnings().clear(); }
     void cleanup() { QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join('\n'))); }
 
@@ -154,7 +169,6 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "FAIL: no Wayland compositor: %s\n", qPrintable(error));
         return 1;
     }
-    qInstallMessageHandler(recordWarnings);
     QApplication app(argc, argv);
     TstWayland test;
     return QTest::qExec(&test, argc, argv);

@@ -4,6 +4,11 @@
 
 #include <QDir>
 
+QByteArray TestDesktopPrograms::chmFileStart()
+{
+    return QByteArray("ITSF\x03\x00\x00\x00\x60\x00\x00\x00\x01\x00\x00\x00", 16);
+}
+
 TestDesktopPrograms::TestDesktopPrograms()
 {
     const QString root = m_dir.path();

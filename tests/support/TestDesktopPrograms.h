@@ -17,6 +17,10 @@
 class TestDesktopPrograms
 {
 public:
+    // The start of a compiled help (CHM) file: enough for the desktop to know its type.
+    static QByteArray chmFileStart();
+
+public:
     TestDesktopPrograms();
     ~TestDesktopPrograms();
     TestDesktopPrograms(const TestDesktopPrograms &) = delete;
