@@ -6,6 +6,7 @@
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -47,6 +48,11 @@ std::chrono::milliseconds OutputBufferTime()
 
 struct Output::Private
 {
+    // The engine's hooks, called only through the gate below: once the output is being
+    // destroyed they are closed, so that a thread left behind on a hung sound server
+    // never calls into an engine that is gone.
+    std::mutex hookMutex;
+    bool hooksOpen = true;
     Hooks hooks;
     std::thread thread;
 
@@ -63,10 +69,16 @@ struct Output::Private
 
     GstElement *pipeline = nullptr;
     GstElement *sink = nullptr;
-    // Written by the streaming thread only.
-    quint64 framesOut = 0;
+    // Written by the output thread before the stream starts, then by the streaming
+    // thread only (which may be a pooled thread GStreamer hands the stream to).
+    std::atomic<quint64> framesOut{0};
     std::atomic<size_t> idleFrames{0};
     std::atomic<Clock::rep> lastMix{0};
+
+    bool mix(float *out, size_t frames);
+    bool wanted();
+    void lost(const QString &reason);
+    void closeHooks();
 
     void run();
     bool start();
@@ -97,11 +109,11 @@ void onNeedData(GstAppSrc *src, guint, gpointer data)
     GstBuffer *buffer = gst_buffer_new_allocate(nullptr, bytes, nullptr);
     GstMapInfo map;
     gst_buffer_map(buffer, &map, GST_MAP_WRITE);
-    const bool audible = d->hooks.mix(reinterpret_cast<float *>(map.data), frames);
+    const bool audible = d->mix(reinterpret_cast<float *>(map.data), frames);
     gst_buffer_unmap(buffer, &map);
-    GST_BUFFER_PTS(buffer) = gst_util_uint64_scale(d->framesOut, GST_SECOND, SampleRate);
+    const quint64 framesOut = d->framesOut.fetch_add(frames, std::memory_order_relaxed);
+    GST_BUFFER_PTS(buffer) = gst_util_uint64_scale(framesOut, GST_SECOND, SampleRate);
     GST_BUFFER_DURATION(buffer) = gst_util_uint64_scale(frames, GST_SECOND, SampleRate);
-    d->framesOut += frames;
     d->lastMix = Clock::now().time_since_epoch().count();
     if (audible)
         d->idleFrames = 0;
@@ -111,6 +123,35 @@ void onNeedData(GstAppSrc *src, guint, gpointer data)
 }
 
 } // namespace
+
+bool Output::Private::mix(float *out, size_t frames)
+{
+    std::lock_guard<std::mutex> lock(hookMutex);
+    if (hooksOpen)
+        return hooks.mix(out, frames);
+    std::fill(out, out + frames * ChannelCount, 0.0f);
+    return false;
+}
+
+bool Output::Private::wanted()
+{
+    std::lock_guard<std::mutex> lock(hookMutex);
+    return hooksOpen && hooks.wanted();
+}
+
+void Output::Private::lost(const QString &reason)
+{
+    std::lock_guard<std::mutex> lock(hookMutex);
+    if (hooksOpen)
+        hooks.lost(reason);
+}
+
+void Output::Private::closeHooks()
+{
+    std::lock_guard<std::mutex> lock(hookMutex);
+    hooksOpen = false;
+    hooks = Hooks();
+}
 
 bool Output::Private::startWith(const char *sinkFactory, QString &error)
 {
@@ -204,6 +245,9 @@ void Output::Private::run()
                 changed.wait(lock, [&] { return quit || requested; });
                 continue;
             }
+            // Taken now: a request that comes while this attempt runs unlocked stays
+            // set and is served by the next one.
+            requested = false;
             lock.unlock();
             const bool ok = start();
             lock.lock();
@@ -218,15 +262,17 @@ void Output::Private::run()
                 const auto now = Clock::now();
                 if (failingSince == Clock::time_point{})
                     failingSince = now;
+                const QString error = lastError;
                 changed.notify_all();
                 lock.unlock();
-                const bool wanted = hooks.wanted();
-                if (wanted && now - failingSince > LostAfter) {
-                    hooks.lost(lastError);
-                    failingSince = Clock::time_point{};
-                }
+                const bool stillWanted = wanted();
+                const bool giveUp = stillWanted && now - failingSince > LostAfter;
+                if (giveUp)
+                    lost(error);
                 lock.lock();
-                requested = wanted;
+                if (giveUp)
+                    failingSince = Clock::time_point{};
+                requested = requested || stillWanted;
                 changed.wait_for(lock, RetryInterval, [&] { return quit; });
             }
             changed.notify_all();
@@ -244,9 +290,9 @@ void Output::Private::run()
             broken = false;
             lock.unlock();
             stop();
-            const bool wanted = reconnect && hooks.wanted();
+            const bool again = reconnect && wanted();
             lock.lock();
-            requested = requested || wanted;
+            requested = requested || again;
         }
     }
     lock.unlock();
@@ -259,12 +305,18 @@ void Output::Private::run()
 Output::Output(Hooks hooks) : d(new Private)
 {
     InitGStreamer();
-    d->hooks = std::move(hooks);
-    d->thread = std::thread([this] { d->run(); });
+    {
+        std::lock_guard<std::mutex> lock(d->hookMutex);
+        d->hooks = std::move(hooks);
+    }
+    Private *p = d.get();
+    d->thread = std::thread([p] { p->run(); });
 }
 
 Output::~Output()
 {
+    // From here on the stream plays silence and asks the engine nothing.
+    d->closeHooks();
     std::unique_lock<std::mutex> lock(d->mutex);
     d->quit = true;
     d->changed.notify_all();
@@ -273,7 +325,8 @@ Output::~Output()
         d->thread.join();
         return;
     }
-    // A hung sound server holds the stream: leave it, or the program could not end.
+    // A hung sound server holds the stream: leave it (and its state, which its threads
+    // still use), or the program could not end.
     lock.unlock();
     d->thread.detach();
     d.release();

@@ -13,6 +13,19 @@
 // The mixer behind every TMediaPlayer: each player is a voice; the mixer adds the
 // playing voices, each at its own gain, block by block into the one output stream,
 // and hands a voice's end over to its successor on the very next sample.
+//
+// Threads and who owns what:
+// - The Qt thread (players) changes voices, under Engine::mutex().
+// - The streaming thread of the output mixes: Engine::mix, under Engine::mutex(); it
+//   reads decoders (Decoder::read, which takes only the decoder's data lock).
+// - The output thread (AudioOutput.cpp) opens, watches and closes the stream. Its
+//   own state is under Output's lock; it calls the engine's hooks with that lock
+//   released, through a gate that closes when the output is destroyed.
+// - A decoder's worker and GStreamer's threads fill the decoder, under its locks.
+// - Reports reach a player on the Qt thread only (queued), never inside the lock.
+// Lock order: Output's hook gate -> Engine::mutex() -> a decoder's locks. Output's
+// own lock is never held while calling the engine, and the engine's lock never
+// while calling Output (requestOutput, waitOutput).
 namespace SoundEngine {
 
 class Output;

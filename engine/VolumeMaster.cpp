@@ -4,10 +4,16 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdarg>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
+
+// snd_lib_error_set_local: ALSA's header (1.2.8) declares it after its extern "C" block
+// has closed, so C++ would look for a mangled name; this reaches the C one.
+extern "C" snd_local_error_handler_t
+SetThreadAlsaErrorHandler(snd_local_error_handler_t func) __asm__("snd_lib_error_set_local");
 
 namespace {
 
@@ -124,16 +130,14 @@ bool SetControlValue(snd_mixer_elem_t *elem, quint32 level)
     return snd_mixer_selem_set_playback_volume_all(elem, value) == 0;
 }
 
-// ALSA reports a missing sound server on stderr; a mixer failure is silent here.
-void quietAlsa(const char *, int, const char *, int, const char *, ...) {}
+// ALSA reports a missing sound server on stderr; a mixer failure is silent here. The
+// handler is the mixer thread's own: the process-wide one belongs to everyone (and
+// GStreamer's ALSA elements set theirs).
+void quietAlsa(const char *, int, const char *, int, const char *, va_list) {}
 
 void setLine(const char *element, quint32 level)
 {
-    snd_lib_error_set_handler(quietAlsa);
-    struct RestoreHandler
-    {
-        ~RestoreHandler() { snd_lib_error_set_handler(nullptr); }
-    } restore;
+    SetThreadAlsaErrorHandler(quietAlsa);
     Mixer mixer;
     if (!mixer.handle())
         return;

@@ -10,6 +10,21 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <alsa/asoundlib.h>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<int> alsaErrorsSeen{0};
+
+void countAlsaError(const char *, int, const char *, int, const char *, ...)
+{
+    ++alsaErrorsSeen;
+}
+
+} // namespace
+
 class TestVolume : public QObject
 {
     Q_OBJECT
@@ -27,6 +42,7 @@ private Q_SLOTS:
     void missingLinesAreSilent();
     void noSoundServerIsSilent();
     void hungSoundServerFreezesNothing();
+    void volumeEventsKeepTheProcessErrorHandler();
     void waveOrMidiFiles_data();
     void waveOrMidiFiles();
 };
@@ -115,6 +131,24 @@ void TestVolume::hungSoundServerFreezesNothing()
     m_pulse.resume();
     QVERIFY2(took < 5000, qPrintable(QString::number(took)));
     QTRY_COMPARE_WITH_TIMEOUT(m_pulse.sinkVolumePercent(), 50, 10000);
+}
+
+// ALSA's error handler belongs to the whole process (GStreamer's ALSA elements set
+// theirs): the mixer quiets its own errors without taking it away from anyone.
+void TestVolume::volumeEventsKeepTheProcessErrorHandler()
+{
+    snd_lib_error_set_handler(countAlsaError);
+    SetMasterVolume(32767);
+    m_pulse.stop();
+    SetMasterVolume(100);
+    QVERIFY2(m_pulse.start(false), qPrintable(m_pulse.errorText()));
+
+    alsaErrorsSeen = 0;
+    snd_pcm_t *pcm = nullptr;
+    const int opened = snd_pcm_open(&pcm, "no_such_device", SND_PCM_STREAM_PLAYBACK, 0);
+    snd_lib_error_set_handler(nullptr);
+    QVERIFY(opened < 0);
+    QVERIFY(alsaErrorsSeen > 0);
 }
 
 void TestVolume::waveOrMidiFiles_data()

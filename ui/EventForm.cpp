@@ -515,8 +515,9 @@ void TEventItemForm::PlayPreview()
     }
     MediaPlayer->Open();
     MediaPlayer->Notify = true;
-    MediaPlayer->Play();
+    // The volume first: the first block already sounds at it.
     SetPlayerVolume(MediaPlayer, PlayerLevelFromPercent(ui->sbMediaVolume->value()));
+    MediaPlayer->Play();
     UpdateMediaControls();
 }
 
