@@ -35,7 +35,9 @@ void TAppConfig::LoadFromIni(const TIniFileExt &Ini)
     Top = Ini.ReadInteger(SectionPosition, QStringLiteral("Top"), Top);
     Width = Ini.ReadInteger(SectionPosition, QStringLiteral("Width"), Width);
     Height = Ini.ReadInteger(SectionPosition, QStringLiteral("Height"), Height);
+    Plans.LoadFromIni(Ini);
     Events.LoadFromIni(Ini);
+    Plans.AdoptEvents(Events);
 }
 
 void TAppConfig::SaveToIni(TIniFileExt &Ini) const
@@ -47,6 +49,7 @@ void TAppConfig::SaveToIni(TIniFileExt &Ini) const
     Ini.WriteInteger(SectionPosition, QStringLiteral("Width"), Width);
     Ini.WriteInteger(SectionPosition, QStringLiteral("Height"), Height);
     Events.SaveToIni(Ini);
+    Plans.SaveToIni(Ini);
 }
 
 void TAppConfig::StorePosition(const QWidget *Form)

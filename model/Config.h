@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/DayPlans.h"
 #include "model/EventList.h"
 
 #include <QString>
@@ -17,6 +18,7 @@ public:
 
     const QString IniFileName;
     TEventList Events;
+    TDayPlans Plans;       // the plans the events belong to, and the calendar
     bool StartWin = false; // start at log-on
     bool StartMin = false; // do not show the events window at start-up
     // Position and size of the events window, in pixels.

@@ -1,7 +1,10 @@
 #include "model/EventList.h"
 
+#include "model/DayPlans.h"
 #include "model/Schedule.h"
 #include "model/UIniFilesExt.h"
+
+#include <QHash>
 
 #include <algorithm>
 #include <cstdio>
@@ -74,6 +77,28 @@ std::vector<qint32> PresentEntries(const TIniFileExt &IniFile, qint32 Count)
     return Numbers;
 }
 
+// The plan and the weekdays are written only where they differ from the defaults:
+// a file that uses no plans stays as it was, and a program that knows only the
+// other keys reads the same events.
+void WritePlanKeys(TIniFileExt &IniFile, const QString &Prefix, const TEventItem *Event)
+{
+    if (Event->Plan != TDayPlans::NormalName())
+        IniFile.WriteString(SectionEvents, Prefix + QLatin1String("PL"), Event->Plan);
+    if (Event->Weekdays != Weekdays::All)
+        IniFile.WriteString(SectionEvents, Prefix + QLatin1String("WD"),
+                            Weekdays::ToKey(Event->Weekdays));
+}
+
+void ReadPlanKeys(const TIniFileExt &IniFile, const QString &Prefix, TEventItem *Event)
+{
+    const QString Plan =
+        IniFile.ReadString(SectionEvents, Prefix + QLatin1String("PL"), QString()).trimmed();
+    if (!Plan.isEmpty())
+        Event->Plan = Plan;
+    const QString Days = IniFile.ReadString(SectionEvents, Prefix + QLatin1String("WD"), QString());
+    Event->Weekdays = Weekdays::FromKey(Days);
+}
+
 } // namespace
 
 namespace {
@@ -89,7 +114,8 @@ quint64 NextSerial()
 TEventItem::TEventItem(quint8 EventType, quint16 Hour, quint16 Minute, qint32 Sequence,
                        bool Enabled, bool SelectPending)
     : EventType(EventType), Hour(Hour), Minute(Minute), Sequence(Sequence), Enabled(Enabled),
-      SelectPending(SelectPending), Serial(NextSerial())
+      SelectPending(SelectPending), Serial(NextSerial()), Plan(TDayPlans::NormalName()),
+      Weekdays(Weekdays::All)
 {
 }
 
@@ -213,40 +239,51 @@ void TEventList::SortByTime()
 
 void TEventList::NumberSameTime()
 {
-    if (Count() == 0)
-        return;
-    Items(0)->SameTimeIndex = 0;
-    for (qint32 I = 1; I < Count(); ++I) {
-        TEventItem *P = Items(I - 1);
+    // Numbered within each plan: the window shows one plan at a time.
+    QHash<QString, TEventItem *> Previous;
+    for (qint32 I = 0; I < Count(); ++I) {
         TEventItem *Q = Items(I);
-        if (SameTime(P->Hour, P->Minute, Q->Hour, Q->Minute)) {
+        TEventItem *&P = Previous[Q->Plan];
+        if (P && SameTime(P->Hour, P->Minute, Q->Hour, Q->Minute)) {
             if (P->SameTimeIndex == 0)
                 P->SameTimeIndex = 1;
             Q->SameTimeIndex = P->SameTimeIndex + 1;
         } else {
             Q->SameTimeIndex = 0;
         }
+        P = Q;
     }
+}
+
+qint32 TEventList::NeighbourInPlan(qint32 Index, qint32 Step) const
+{
+    const QString &Plan = Items(Index)->Plan;
+    for (qint32 I = Index + Step; I >= 0 && I < Count(); I += Step)
+        if (Items(I)->Plan == Plan)
+            return I;
+    return -1;
 }
 
 void TEventList::MoveUp(qint32 Index)
 {
     if (Index <= 0)
         return;
-    TEventItem *P = Items(Index - 1);
-    TEventItem *Q = Items(Index);
-    ExchangeTimes(P, Q);
-    Q->SelectPending = true;
+    const qint32 Above = NeighbourInPlan(Index, -1);
+    if (Above < 0)
+        return;
+    ExchangeTimes(Items(Above), Items(Index));
+    Items(Index)->SelectPending = true;
 }
 
 void TEventList::MoveDown(qint32 Index)
 {
     if (Index >= Count() - 1)
         return;
-    TEventItem *P = Items(Index);
-    TEventItem *Q = Items(Index + 1);
-    ExchangeTimes(P, Q);
-    P->SelectPending = true;
+    const qint32 Below = NeighbourInPlan(Index, 1);
+    if (Below < 0)
+        return;
+    ExchangeTimes(Items(Index), Items(Below));
+    Items(Index)->SelectPending = true;
 }
 
 void TEventList::ClearSelectPending()
@@ -306,8 +343,9 @@ void TEventList::LoadFromIni(const TIniFileExt &IniFile)
             AddVolumeSynth(Hour, Minute, Sequence, Enabled, false, ReadInt("VL", 0));
             break;
         default:
-            break; // unknown kind: the entry is skipped
+            continue; // unknown kind: the entry is skipped
         }
+        ReadPlanKeys(IniFile, Prefix, Items(Count() - 1));
     }
 }
 
@@ -325,6 +363,7 @@ void TEventList::SaveToIni(TIniFileExt &IniFile) const
         WriteInt("MM", Event->Minute);
         IniFile.WriteBool(SectionEvents, Prefix + QLatin1String("EN"), Event->Enabled);
         WriteInt("ET", Event->EventType);
+        WritePlanKeys(IniFile, Prefix, Event);
         switch (Event->EventType) {
         case etMedia: {
             const auto *Media = static_cast<const TEventMediaItem *>(Event);

@@ -37,6 +37,8 @@ public:
     // event, so code that holds an event across pending messages can tell a
     // replacement from the event it held.
     const quint64 Serial;
+    QString Plan;    // the name of the plan it belongs to; "Normal" unless set
+    quint8 Weekdays; // the days it runs, a Weekdays set; every day unless set
 
     // Run-time marks, never stored.
     qint32 SameTimeIndex = 0; // 0 alone at its time, else 1..k within the run at that time
@@ -141,13 +143,13 @@ public:
     // The largest Sequence in the list, but at least 0, plus 1.
     qint32 NextSequence() const;
 
-    // Sorts with CompareEvents, then renumbers SameTimeIndex.
+    // Sorts with CompareEvents, then renumbers SameTimeIndex (within each plan).
     void SortByTime();
     void NumberSameTime();
 
-    // Exchange Hour, Minute and Sequence with the neighbour above (below) and mark
-    // the moved event SelectPending; the next SortByTime moves it one row.
-    // Nothing happens at the top (bottom) row.
+    // Exchange Hour, Minute and Sequence with the neighbour above (below) in the
+    // same plan and mark the moved event SelectPending; the next SortByTime moves
+    // it one row. Nothing happens at the top (bottom) row of its plan.
     void MoveUp(qint32 Index);
     void MoveDown(qint32 Index);
 
@@ -156,11 +158,15 @@ public:
     void ClearRunMarks();
 
     // Replaces the list with the events of the "Events" section, in file order,
-    // numbered 1, 2, 3 ...; unreadable entries are skipped.
+    // numbered 1, 2, 3 ...; unreadable entries are skipped. Plan names are taken as
+    // they stand (TDayPlans::AdoptEvents checks them).
     void LoadFromIni(const TIniFileExt &IniFile);
     // Rewrites the "Events" section from the list.
     void SaveToIni(TIniFileExt &IniFile) const;
 
 private:
     qint32 SequenceOrNext(qint32 Sequence) const;
+    // The next index from Index in direction Step (+1 or -1) whose event has the
+    // same plan, or -1.
+    qint32 NeighbourInPlan(qint32 Index, qint32 Step) const;
 };
