@@ -1,17 +1,42 @@
+#include "app/DayCommand.h"
 #include "app/MainTray.h"
 #include "app/SingleInstance.h"
 #include "app/UnixSignals.h"
 #include "support/ErrorReport.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QSessionManager>
+#include <QTextStream>
 
 #include <memory>
 
+namespace {
+
+// Answers "--day DATE" without a display and without the running copy: returns
+// -1 when the command line asks for something else.
+int DayCommand(int argc, char *argv[])
+{
+    QStringList Arguments;
+    for (int I = 0; I < argc; ++I)
+        Arguments << QString::fromLocal8Bit(argv[I]);
+    const QString Date = DayCommandArgument(Arguments);
+    if (Date.isNull())
+        return -1;
+    QCoreApplication app(argc, argv);
+    QTextStream Out(stdout);
+    QTextStream Err(stderr);
+    return RunDayCommand(Date, DefaultSettingsFile(), Out, Err);
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    if (const int Done = DayCommand(argc, argv); Done >= 0)
+        return Done;
     TSorvApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sorv"));
     // Names the desktop entry, so desktops (Wayland's app id) show its name and icon.

@@ -1,0 +1,85 @@
+#include "model/DayReport.h"
+
+#include "model/Config.h"
+
+namespace {
+
+QString KindName(quint8 EventType)
+{
+    switch (EventType) {
+    case etMedia:
+        return QStringLiteral("Play");
+    case etVolume:
+        return QStringLiteral("Master volume");
+    case etStop:
+        return QStringLiteral("Stop");
+    case etClose:
+        return QStringLiteral("Close");
+    case etShutdown:
+        return QStringLiteral("Shutdown");
+    case etVolumeWave:
+        return QStringLiteral("Wave volume");
+    case etVolumeSynth:
+        return QStringLiteral("Synth volume");
+    default:
+        return QStringLiteral("?");
+    }
+}
+
+QString Level(qint32 Percent)
+{
+    return QString::number(Percent) + u'%';
+}
+
+} // namespace
+
+QString DayReportLine(const TEventItem &Event)
+{
+    const QString None = QStringLiteral("-");
+    QString Channel = None;
+    QString Volume = None;
+    QString File = None;
+    switch (Event.EventType) {
+    case etMedia: {
+        const auto &Media = static_cast<const TEventMediaItem &>(Event);
+        Channel = QString::number(Media.Channel);
+        Volume = Level(Media.Volume);
+        File = Media.MediaFile;
+        break;
+    }
+    case etStop: {
+        const qint32 Stopped = static_cast<const TEventStopItem &>(Event).Channel;
+        Channel = Stopped == 0 ? QStringLiteral("all") : QString::number(Stopped);
+        break;
+    }
+    case etVolume:
+        Volume = Level(static_cast<const TEventVolumeItem &>(Event).Volume);
+        break;
+    case etVolumeWave:
+        Volume = Level(static_cast<const TEventVolumeWaveItem &>(Event).Volume);
+        break;
+    case etVolumeSynth:
+        Volume = Level(static_cast<const TEventVolumeSynthItem &>(Event).Volume);
+        break;
+    default:
+        break;
+    }
+    const QString Time = QStringLiteral("%1:%2")
+                             .arg(Event.Hour, 2, 10, QLatin1Char('0'))
+                             .arg(Event.Minute, 2, 10, QLatin1Char('0'));
+    return QStringList{Time, Event.Plan, KindName(Event.EventType), Channel, Volume, File}.join(
+        u'\t');
+}
+
+QStringList DayReportLines(const TDayPlans &Plans, const TEventList &Events, const QDate &Date)
+{
+    QStringList Lines;
+    for (const TEventItem *Event : Plans.EventsOn(Events, Date))
+        Lines << DayReportLine(*Event);
+    return Lines;
+}
+
+QStringList DayReportLines(const TAppConfig &Config, const QDate &Date)
+{
+    return DayReportLines(Config.Plans, Config.Events, Date);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QDate>
+#include <QStringList>
+
+class TAppConfig;
+class TDayPlans;
+class TEventItem;
+class TEventList;
+
+// What a date's schedule will do, one line per event in the order they run:
+// time, plan, kind, channel, level, media file, separated by tabs ("-" where a
+// field does not apply). The command line and the calendar's preview show it.
+QStringList DayReportLines(const TAppConfig &Config, const QDate &Date);
+QStringList DayReportLines(const TDayPlans &Plans, const TEventList &Events, const QDate &Date);
+QString DayReportLine(const TEventItem &Event);
