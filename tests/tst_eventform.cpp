@@ -275,8 +275,13 @@ void TstEventForm::layoutMatchesTable_data()
         {"imShutdown", 208, 333, 16, 16},
         {"rbShutdown", 230, 333, 172, 17},
         {"Bevel5", 26, 356, 389, 8},
-        {"sbOK", 228, 362, 91, 25},
-        {"sbCancel", 324, 362, 91, 25},
+        {"cbEventPlan", 202, 5, 140, 21},
+        {"cbDay1", 42, 364, 52, 17},
+        {"cbDay7", 360, 364, 52, 17},
+        {"sbDaysAll", 40, 388, 80, 25},
+        {"sbDaysWork", 124, 388, 80, 25},
+        {"sbOK", 228, 388, 91, 25},
+        {"sbCancel", 324, 388, 91, 25},
     };
     for (const Row &R : Rows)
         QTest::newRow(R.Name) << QString::fromLatin1(R.Name) << QRect(R.X, R.Y, R.Width, R.Height);
@@ -297,7 +302,7 @@ void TstEventForm::dialogFrameAndTexts()
 {
     TEventItemForm Form;
     QCOMPARE(Form.windowTitle(), Caption);
-    QCOMPARE(Form.size(), QSize(423, 392));
+    QCOMPARE(Form.size(), QSize(423, 418));
     QCOMPARE(Form.minimumSize(), Form.maximumSize());
     QVERIFY(Form.windowFlags() & Qt::WindowCloseButtonHint);
     QVERIFY(!(Form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
@@ -767,19 +772,26 @@ void TstEventForm::enterFollowsTabOrder_data()
     QTest::addColumn<QString>("order");
     QTest::newRow("media")
         << "rbMedia"
-        << "edTime cbEnabled rbMedia cbMediaChannel sbMediaVolume edMediaFile edTime";
+        << "edTime cbEventPlan cbEnabled rbMedia cbMediaChannel sbMediaVolume edMediaFile "
+           "cbDay1 cbDay2 cbDay3 cbDay4 cbDay5 cbDay6 cbDay7 edTime";
     QTest::newRow("master") << "rbVolume"
-                            << "edTime cbEnabled rbVolume sbVolume edTime";
+                            << "edTime cbEventPlan cbEnabled rbVolume sbVolume cbDay1 cbDay2 "
+                               "cbDay3 cbDay4 cbDay5 cbDay6 cbDay7 edTime";
     QTest::newRow("wave") << "rbVolumeWave"
-                          << "edTime cbEnabled rbVolumeWave sbVolumeWave edTime";
+                          << "edTime cbEventPlan cbEnabled rbVolumeWave sbVolumeWave cbDay1 cbDay2 "
+                             "cbDay3 cbDay4 cbDay5 cbDay6 cbDay7 edTime";
     QTest::newRow("synth") << "rbVolumesynth"
-                           << "edTime cbEnabled rbVolumesynth sbVolumesynth edTime";
+                           << "edTime cbEventPlan cbEnabled rbVolumesynth sbVolumesynth cbDay1 "
+                              "cbDay2 cbDay3 cbDay4 cbDay5 cbDay6 cbDay7 edTime";
     QTest::newRow("stop") << "rbStop"
-                          << "edTime cbEnabled rbStop cbStopChannel edTime";
+                          << "edTime cbEventPlan cbEnabled rbStop cbStopChannel cbDay1 cbDay2 "
+                             "cbDay3 cbDay4 cbDay5 cbDay6 cbDay7 edTime";
     QTest::newRow("close") << "rbClose"
-                           << "edTime cbEnabled rbClose edTime";
+                           << "edTime cbEventPlan cbEnabled rbClose cbDay1 cbDay2 cbDay3 cbDay4 "
+                              "cbDay5 cbDay6 cbDay7 edTime";
     QTest::newRow("shutdown") << "rbShutdown"
-                              << "edTime cbEnabled rbShutdown edTime";
+                              << "edTime cbEventPlan cbEnabled rbShutdown cbDay1 cbDay2 cbDay3 "
+                                 "cbDay4 cbDay5 cbDay6 cbDay7 edTime";
 }
 
 void TstEventForm::enterFollowsTabOrder()
@@ -801,7 +813,7 @@ void TstEventForm::enterFollowsTabOrder()
         // Tab takes the same way.
         W(Form, "edTime")->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(FocusName(), QStringLiteral("cbEnabled"));
+        QCOMPARE(FocusName(), QStringLiteral("cbEventPlan"));
         QVERIFY(FBoxes->calls().isEmpty());
         Click(Form, "sbCancel");
     });
@@ -817,7 +829,7 @@ void TstEventForm::enterInFileNameDoesNotConfirm()
         PressEnter();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
         QVERIFY(Form.isVisible());
-        QCOMPARE(FocusName(), QStringLiteral("cbEnabled"));
+        QCOMPARE(FocusName(), QStringLiteral("cbDay2"));
         QCOMPARE(Control<QLineEdit>(Form, "edMediaFile")->text(), File);
         Click(Form, "sbCancel");
     });

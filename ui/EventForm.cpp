@@ -145,6 +145,7 @@ TEventItemForm::TEventItemForm(QWidget *Owner)
     for (QLabel *Label : findChildren<QLabel *>())
         if (Label->objectName().startsWith(QLatin1String("lb")) && Label != ui->lbTime)
             AutoSizeLabel(Label);
+    CreateDayControls();
     for (QWidget *Child : findChildren<QWidget *>())
         Child->installEventFilter(this);
     ConnectHandlers();
@@ -268,6 +269,7 @@ void TEventItemForm::LoadEvent()
             break;
         }
     }
+    LoadDays(FEventIndex == -1 ? nullptr : AppConfig->Events.Items(FEventIndex));
     UpdateAllControls();
     UpdateVolumeLabels();
 }
@@ -369,6 +371,12 @@ void TEventItemForm::WarnAndFocusFile(const QString &Text)
 
 void TEventItemForm::sbOKClick()
 {
+    if (CheckedDays() == 0) {
+        cbDay[0]->setFocus();
+        ShowMsgBox(QStringLiteral("Choose at least one day of the week."), windowTitle(),
+                   MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     if (ui->rbMedia->isChecked()) {
         const QString Name = TrimmedMediaFile();
         if (Name.isEmpty()) {
@@ -416,6 +424,7 @@ void TEventItemForm::StoreEvent()
         Events.AddVolumeWave(Hour, Minute, Sequence, Enabled, true, ui->sbVolumeWave->value());
     else if (ui->rbVolumesynth->isChecked())
         Events.AddVolumeSynth(Hour, Minute, Sequence, Enabled, true, ui->sbVolumesynth->value());
+    StoreDays(Events.Items(Events.Count() - 1));
     if (FEventIndex != -1)
         Events.Delete(FEventIndex);
 }

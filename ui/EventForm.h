@@ -7,8 +7,12 @@
 #include <functional>
 #include <memory>
 
+class QCheckBox;
+class QComboBox;
 class QFileDialog;
+class QPushButton;
 class QToolButton;
+class TEventItem;
 class TMediaPlayer;
 
 namespace Ui {
@@ -30,6 +34,8 @@ public:
     // Index is -1, shows the dialog modally and returns true when OK stored the
     // event (the list is then changed and the stored event has SelectPending).
     bool EditEvent(qint32 Index);
+    // The plan a new event goes to (the plan the events window shows).
+    void SetNewEventPlan(const QString &Plan) { FNewEventPlan = Plan; }
 
     // Runs the file-open dialog and returns the chosen path, or an empty text when
     // the user cancelled. Tests replace it; an empty runner brings back exec().
@@ -43,6 +49,18 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
+    // The plan and the weekdays (ui/EventFormDays.cpp).
+    void CreateDayControls();
+    void LoadDays(const TEventItem *Event);
+    void StoreDays(TEventItem *Event) const;
+    void SetDays(quint8 Days);
+    quint8 CheckedDays() const;
+    QComboBox *cbEventPlan = nullptr;
+    QCheckBox *cbDay[7] = {};
+    QPushButton *sbDaysAll = nullptr;
+    QPushButton *sbDaysWork = nullptr;
+    QString FNewEventPlan;
+
     void FormCreate();
     void FormClose();
     void ConnectHandlers();

@@ -2,6 +2,7 @@
 // mark, kind icon and description.
 #include "ui/EventListDelegate.h"
 
+#include "model/DayPlans.h"
 #include "model/EventList.h"
 #include "ui/MainEvents.h"
 
@@ -177,7 +178,9 @@ void TMainEventsForm::lstEventListDrawItem(QPainter *Canvas, const QStyleOptionV
         color = grey;
     if (selected)
         color = rowColor;
-    if (!event->Enabled)
+    // Events that will not run today are greyed and say on which days they run.
+    const bool today = RunsToday(*event);
+    if (!event->Enabled || !today)
         color = grey;
     Canvas->setPen(color);
 
@@ -194,8 +197,15 @@ void TMainEventsForm::lstEventListDrawItem(QPainter *Canvas, const QStyleOptionV
         left += widths[i] + 1;
     }
     cells[5] = QRect(QPoint(left, R.top()), QPoint(R.right(), R.bottom()));
+    if (!today) {
+        const QString days = Weekdays::Describe(event->Weekdays);
+        const int width = metrics.horizontalAdvance(days) + 8;
+        const QRect daysCell(cells[5].right() - width, R.top(), width, H);
+        Canvas->drawText(daysCell, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, days);
+        cells[5].setRight(daysCell.left() - 1);
+    }
 
-    const TImageList &icons = event->Enabled ? imEventIconsE : imEventIconsD;
+    const TImageList &icons = event->Enabled && today ? imEventIconsE : imEventIconsD;
     DrawCellImage(Canvas, cells[0], icons, icnClock);
     const auto twoDigits = [](int Value) {
         return QStringLiteral("%1").arg(Value, 2, 10, QLatin1Char('0'));

@@ -63,6 +63,7 @@ void TMainEventsForm::FormCreate()
     pcBottom->setCurrentIndex(0);
     LoadInfoTexts();
     ShowAbout();
+    UpdatePlanBar();
     RefreshEventList();
     LoadOptions();
     UpdateStatusLabel();
@@ -169,6 +170,7 @@ void TMainEventsForm::RefreshEventList()
     qint32 index = SelectedIndex();
     TEventList &events = Events();
     events.SortByTime();
+    const QString shown = ShownPlan();
     qint32 pending = -1;
     lstEventList->setUpdatesEnabled(false);
     {
@@ -180,15 +182,12 @@ void TMainEventsForm::RefreshEventList()
                 new QListWidgetItem(QStringLiteral("%1:%2").arg(event->Hour).arg(event->Minute));
             item->setData(kEventRole, QVariant::fromValue(reinterpret_cast<quintptr>(event)));
             lstEventList->addItem(item);
-            if (event->SelectPending)
+            // One plan at a time; the rows keep the list's numbering.
+            item->setHidden(event->Plan != shown);
+            if (event->SelectPending && !item->isHidden())
                 pending = i;
         }
-        const qint32 last = lstEventList->count() - 1;
-        if (index > last)
-            index = last;
-        if (index == -1 && last >= 0)
-            index = 0;
-        lstEventList->setCurrentRow(pending >= 0 ? pending : index);
+        lstEventList->setCurrentRow(pending >= 0 ? pending : VisibleRowNear(index));
     }
     lstEventList->setUpdatesEnabled(true);
     UpdateButtons();
@@ -229,8 +228,9 @@ void TMainEventsForm::sbEventClick(QAbstractButton *Sender)
 void TMainEventsForm::NewEvent()
 {
     TEventItemForm dialog(this);
+    dialog.SetNewEventPlan(ShownPlan());
     if (dialog.EditEvent(-1)) {
-        RefreshEventList();
+        ShowEditedEvent();
         SaveSettings();
     }
 }
@@ -243,7 +243,7 @@ void TMainEventsForm::EditSelectedEvent()
     StopEventPlayback(Events().Items(index));
     TEventItemForm dialog(this);
     if (dialog.EditEvent(index)) {
-        RefreshEventList();
+        ShowEditedEvent();
         SaveSettings();
     }
 }

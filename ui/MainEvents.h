@@ -8,6 +8,7 @@
 
 class QAbstractButton;
 class QCheckBox;
+class QComboBox;
 class QFrame;
 class QPlainTextEdit;
 class QLabel;
@@ -74,6 +75,32 @@ public:
     void cbDisableClick();
     void cbMuteClick();
 
+    // --- plans and calendar (ui/MainEventsPlans.cpp)
+    // The plan the list shows and new events go to.
+    QString ShownPlan() const;
+    void ShowPlan(const QString &Name);
+    // Whether Event runs today (by the scheduler's clock): its plan is today's
+    // plan and today is one of its weekdays.
+    bool RunsToday(const TEventItem &Event) const;
+    // Refills the plan chooser and the line about today.
+    void UpdatePlanBar();
+    // Rebuilds the list showing the plan of the event just stored (SelectPending).
+    void ShowEditedEvent();
+    void cbPlanChange();
+    void sbCalendarClick();
+    // The plan commands; the names come from the user, or from tests.
+    void sbPlanNewClick();
+    void sbPlanRenameClick();
+    void sbPlanDeleteClick();
+    bool AddPlanNamed(const QString &Name);
+    bool RenameShownPlan(const QString &Name);
+    void DeleteShownPlan();
+
+    QComboBox *cbPlan = nullptr;
+    QToolButton *sbPlans = nullptr;
+    QToolButton *sbCalendar = nullptr;
+    QLabel *lbToday = nullptr;
+
     // --- list drawing
     void lstEventListMeasureItem(QWidget *Control, qint32 Index, qint32 &Height) const;
     void lstEventListDrawItem(QPainter *Canvas, const QStyleOptionViewItem &Option,
@@ -134,6 +161,9 @@ public:
     QStringList lstMsg;    // 0: the delete question
     QStringList lstEvents; // row descriptions, by EventType - 2
 
+    // The date the line about today and the greyed rows were made for.
+    QDate FPlanBarDay;
+
 Q_SIGNALS:
     void MuteSwitched(bool On);
     void DisableSwitched(bool On);
@@ -148,6 +178,9 @@ private:
     void FormDestroy();
     void CreateControls();
     void CreateEventsPage();
+    void CreatePlanBar(QWidget *Bar);
+    void ConnectPlanHandlers();
+    qint32 VisibleRowNear(qint32 Row) const;
     void CreateButtonColumn(QWidget *Column);
     void CreateBottomStrip(QWidget *Strip);
     void CreateInfoPages();

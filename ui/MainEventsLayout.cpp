@@ -156,17 +156,21 @@ void TMainEventsForm::CreateEventsPage()
     lstEventList->setSelectionMode(QAbstractItemView::SingleSelection);
     lstEventList->setUniformItemSizes(true); // every row has the font's height
     lstEventList->setItemDelegate(new TEventListDelegate(this, lstEventList));
-    grid->addWidget(lstEventList, 0, 0);
+    grid->addWidget(lstEventList, 1, 0);
+
+    auto *planBar = new QWidget(tsEvents);
+    CreatePlanBar(planBar);
+    grid->addWidget(planBar, 0, 0, 1, 2);
 
     auto *column = new QWidget(tsEvents);
     column->setFixedWidth(kColumnWidth);
     CreateButtonColumn(column);
-    grid->addWidget(column, 0, 1);
+    grid->addWidget(column, 1, 1);
 
     auto *strip = new QWidget(tsEvents);
     strip->setFixedHeight(kStripHeight);
     CreateBottomStrip(strip);
-    grid->addWidget(strip, 1, 0, 1, 2);
+    grid->addWidget(strip, 2, 0, 1, 2);
 }
 
 void TMainEventsForm::CreateButtonColumn(QWidget *Column)

@@ -1,0 +1,363 @@
+#include "ui/CalendarDialog.h"
+
+#include "model/CalendarImport.h"
+#include "model/Config.h"
+#include "model/DayReport.h"
+#include "support/MsgBoxW.h"
+#include "ui/SchedulerClock.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTextCharFormat>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Repeating events of an imported calendar are taken from a year back to three
+// years ahead: enough for a school year planned early, not a lifetime of rows.
+constexpr int ImportYearsBack = 1;
+constexpr int ImportYearsAhead = 3;
+
+QString Title()
+{
+    return QStringLiteral("Calendar");
+}
+
+QDateEdit *NewDateEdit(QWidget *Parent, const char *Name, const QDate &Date)
+{
+    auto *Edit = new QDateEdit(Date, Parent);
+    Edit->setObjectName(QLatin1String(Name));
+    Edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    Edit->setCalendarPopup(true);
+    return Edit;
+}
+
+QPushButton *NewButton(QWidget *Parent, const char *Name, const QString &Caption)
+{
+    auto *Button = new QPushButton(Caption, Parent);
+    Button->setObjectName(QLatin1String(Name));
+    Button->setAutoDefault(false);
+    return Button;
+}
+
+bool SameEntry(const TCalendarEntry &A, const TCalendarEntry &B)
+{
+    return A.First == B.First && A.Last == B.Last && A.Plan == B.Plan &&
+           A.Description == B.Description;
+}
+
+} // namespace
+
+TCalendarEntryDialog::TCalendarEntryDialog(const TDayPlans &Plans, const TCalendarEntry &Entry,
+                                           QWidget *Parent)
+    : QDialog(Parent)
+{
+    setObjectName(QStringLiteral("CalendarEntryDialog"));
+    setWindowTitle(QStringLiteral("Calendar entry"));
+    auto *Form = new QFormLayout(this);
+    edFirst = NewDateEdit(this, "edFirst", Entry.First);
+    edLast = NewDateEdit(this, "edLast", Entry.Last);
+    cbEntryPlan = new QComboBox(this);
+    cbEntryPlan->setObjectName(QStringLiteral("cbEntryPlan"));
+    for (const TDayPlan &Plan : Plans.Plans())
+        cbEntryPlan->addItem(Plan.Name);
+    cbEntryPlan->setCurrentIndex(std::max(0, cbEntryPlan->findText(Entry.Plan)));
+    edDescription = new QLineEdit(Entry.Description, this);
+    edDescription->setObjectName(QStringLiteral("edDescription"));
+    edDescription->setPlaceholderText(QStringLiteral("Christmas holidays"));
+    Form->addRow(QStringLiteral("&First day:"), edFirst);
+    Form->addRow(QStringLiteral("&Last day:"), edLast);
+    Form->addRow(QStringLiteral("&Plan:"), cbEntryPlan);
+    Form->addRow(QStringLiteral("&Description:"), edDescription);
+    auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    Form->addRow(Buttons);
+    connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(edFirst, &QDateEdit::dateChanged, this, &TCalendarEntryDialog::edFirstChange);
+}
+
+void TCalendarEntryDialog::edFirstChange()
+{
+    // A last day before the first cannot be meant: it follows the first.
+    if (edLast->date() < edFirst->date())
+        edLast->setDate(edFirst->date());
+}
+
+TCalendarEntry TCalendarEntryDialog::Entry() const
+{
+    TCalendarEntry Entry{edFirst->date(), edLast->date(), cbEntryPlan->currentText(),
+                         edDescription->text().simplified()};
+    if (Entry.Last < Entry.First)
+        std::swap(Entry.First, Entry.Last);
+    return Entry;
+}
+
+TCalendarDialog::TCalendarDialog(TAppConfig &Config, QWidget *Parent)
+    : QDialog(Parent), FConfig(Config), FPlans(Config.Plans)
+{
+    setObjectName(QStringLiteral("CalendarDialog"));
+    setWindowTitle(Title());
+    CreateControls();
+    ConnectHandlers();
+    FillEntries();
+    ShowDate(SchedulerNow().date());
+}
+
+void TCalendarDialog::CreateControls()
+{
+    auto *Columns = new QHBoxLayout;
+    auto *Left = new QVBoxLayout;
+    calMonth = new QCalendarWidget(this);
+    calMonth->setObjectName(QStringLiteral("calMonth"));
+    calMonth->setFirstDayOfWeek(Qt::Monday);
+    calMonth->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    Left->addWidget(calMonth);
+    lbPreview = new QLabel(this);
+    lbPreview->setObjectName(QStringLiteral("lbPreview"));
+    Left->addWidget(lbPreview);
+    lvPreview = new QTreeWidget(this);
+    lvPreview->setObjectName(QStringLiteral("lvPreview"));
+    lvPreview->setHeaderLabels({QStringLiteral("Time"), QStringLiteral("Plan"),
+                                QStringLiteral("Event"), QStringLiteral("Channel"),
+                                QStringLiteral("Level"), QStringLiteral("File")});
+    lvPreview->setRootIsDecorated(false);
+    Left->addWidget(lvPreview, 1);
+    Columns->addLayout(Left, 1);
+
+    auto *Right = new QVBoxLayout;
+    lvEntries = new QTreeWidget(this);
+    lvEntries->setObjectName(QStringLiteral("lvEntries"));
+    lvEntries->setHeaderLabels({QStringLiteral("First day"), QStringLiteral("Last day"),
+                                QStringLiteral("Plan"), QStringLiteral("Description")});
+    lvEntries->setRootIsDecorated(false);
+    Right->addWidget(lvEntries, 1);
+    auto *Commands = new QHBoxLayout;
+    sbEntryAdd = NewButton(this, "sbEntryAdd", QStringLiteral("&Add..."));
+    sbEntryEdit = NewButton(this, "sbEntryEdit", QStringLiteral("&Edit..."));
+    sbEntryDelete = NewButton(this, "sbEntryDelete", QStringLiteral("&Delete"));
+    sbImport = NewButton(this, "sbImport", QStringLiteral("&Import..."));
+    for (QPushButton *Button : {sbEntryAdd, sbEntryEdit, sbEntryDelete, sbImport})
+        Commands->addWidget(Button);
+    Right->addLayout(Commands);
+    Columns->addLayout(Right, 1);
+
+    auto *Rows = new QVBoxLayout(this);
+    Rows->addLayout(Columns, 1);
+    auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    Rows->addWidget(Buttons);
+    connect(Buttons, &QDialogButtonBox::accepted, this, &TCalendarDialog::accept);
+    connect(Buttons, &QDialogButtonBox::rejected, this, &TCalendarDialog::reject);
+    resize(820, 480);
+}
+
+void TCalendarDialog::ConnectHandlers()
+{
+    connect(calMonth, &QCalendarWidget::selectionChanged, this, &TCalendarDialog::UpdatePreview);
+    connect(calMonth, &QCalendarWidget::currentPageChanged, this, &TCalendarDialog::MarkMonth);
+    connect(lvEntries, &QTreeWidget::itemSelectionChanged, this, &TCalendarDialog::UpdateButtons);
+    connect(lvEntries, &QTreeWidget::itemDoubleClicked, this, &TCalendarDialog::sbEntryEditClick);
+    connect(sbEntryAdd, &QPushButton::clicked, this, &TCalendarDialog::sbEntryAddClick);
+    connect(sbEntryEdit, &QPushButton::clicked, this, &TCalendarDialog::sbEntryEditClick);
+    connect(sbEntryDelete, &QPushButton::clicked, this, &TCalendarDialog::sbEntryDeleteClick);
+    connect(sbImport, &QPushButton::clicked, this, &TCalendarDialog::sbImportClick);
+}
+
+void TCalendarDialog::ShowDate(const QDate &Date)
+{
+    calMonth->setSelectedDate(Date);
+    calMonth->setCurrentPage(Date.year(), Date.month());
+    MarkMonth();
+    UpdatePreview();
+}
+
+void TCalendarDialog::FillEntries()
+{
+    // In date order, as people read a calendar.
+    std::stable_sort(
+        FPlans.Entries.begin(), FPlans.Entries.end(),
+        [](const TCalendarEntry &A, const TCalendarEntry &B) { return A.First < B.First; });
+    lvEntries->clear();
+    for (const TCalendarEntry &Entry : FPlans.Entries) {
+        auto *Item = new QTreeWidgetItem(lvEntries, {Entry.First.toString(Qt::ISODate),
+                                                     Entry.Last.toString(Qt::ISODate), Entry.Plan,
+                                                     Entry.Description});
+        Item->setBackground(2, QColor(FPlans.ColourOf(Entry.Plan)));
+    }
+    lvEntries->header()->resizeSections(QHeaderView::ResizeToContents);
+    UpdateButtons();
+    MarkMonth();
+    UpdatePreview();
+}
+
+void TCalendarDialog::MarkMonth()
+{
+    // The page shows up to six weeks around its month.
+    const QDate First(calMonth->yearShown(), calMonth->monthShown(), 1);
+    for (QDate Date = First.addDays(-7); Date <= First.addDays(45); Date = Date.addDays(1)) {
+        QTextCharFormat Format;
+        if (FPlans.EntryOn(Date))
+            Format.setBackground(QColor(FPlans.ColourOf(FPlans.PlanOn(Date))));
+        calMonth->setDateTextFormat(Date, Format);
+    }
+}
+
+QStringList TCalendarDialog::PreviewLines() const
+{
+    return DayReportLines(FPlans, FConfig.Events, calMonth->selectedDate());
+}
+
+void TCalendarDialog::UpdatePreview()
+{
+    const QDate Date = calMonth->selectedDate();
+    const TCalendarEntry *Entry = FPlans.EntryOn(Date);
+    QString Text = QStringLiteral("%1: %2").arg(
+        QLocale().toString(Date, QStringLiteral("dddd d MMMM yyyy")), FPlans.PlanOn(Date));
+    if (Entry && !Entry->Description.isEmpty())
+        Text += QStringLiteral(" (%1)").arg(Entry->Description);
+    const QStringList Lines = PreviewLines();
+    if (Lines.isEmpty())
+        Text += QStringLiteral(" - no events");
+    lbPreview->setText(Text);
+    lvPreview->clear();
+    for (const QString &Line : Lines)
+        new QTreeWidgetItem(lvPreview, Line.split(u'\t'));
+    lvPreview->header()->resizeSections(QHeaderView::ResizeToContents);
+}
+
+void TCalendarDialog::UpdateButtons()
+{
+    const bool Selected = SelectedEntry() >= 0;
+    sbEntryEdit->setEnabled(Selected);
+    sbEntryDelete->setEnabled(Selected);
+}
+
+qint32 TCalendarDialog::SelectedEntry() const
+{
+    QTreeWidgetItem *Item = lvEntries->currentItem();
+    return Item && Item->isSelected() ? lvEntries->indexOfTopLevelItem(Item) : -1;
+}
+
+void TCalendarDialog::AddEntry(const TCalendarEntry &Entry)
+{
+    TCalendarEntry Added = Entry;
+    Added.Plan = FPlans.KnownName(Entry.Plan);
+    FPlans.Entries.push_back(Added);
+    FillEntries();
+}
+
+void TCalendarDialog::ReplaceEntry(qint32 Index, const TCalendarEntry &Entry)
+{
+    if (Index < 0 || Index >= qint32(FPlans.Entries.size()))
+        return;
+    FPlans.Entries[size_t(Index)] = Entry;
+    FPlans.Entries[size_t(Index)].Plan = FPlans.KnownName(Entry.Plan);
+    FillEntries();
+}
+
+void TCalendarDialog::DeleteEntry(qint32 Index)
+{
+    if (Index < 0 || Index >= qint32(FPlans.Entries.size()))
+        return;
+    FPlans.Entries.erase(FPlans.Entries.begin() + Index);
+    FillEntries();
+}
+
+qint32 TCalendarDialog::ImportFile(const QString &FileName, const QString &Plan)
+{
+    QFile File(FileName);
+    if (!File.open(QIODevice::ReadOnly)) {
+        ShowMsgBox(QStringLiteral("Cannot read %1: %2").arg(FileName, File.errorString()), Title(),
+                   MB_OK | MB_ICONHAND);
+        return 0;
+    }
+    const QDate Today = SchedulerNow().date();
+    const TCalendarImport Import =
+        ImportCalendar(File.readAll(), FPlans.KnownName(Plan), Today.addYears(-ImportYearsBack),
+                       Today.addYears(ImportYearsAhead));
+    if (!Import.Ok()) {
+        ShowMsgBox(QStringLiteral("Nothing was imported from %1.\n%2").arg(FileName, Import.Error),
+                   Title(), MB_OK | MB_ICONHAND);
+        return 0;
+    }
+    qint32 Added = 0;
+    for (const TCalendarEntry &Entry : Import.Entries) {
+        // Importing the same file again adds nothing twice.
+        if (std::any_of(FPlans.Entries.begin(), FPlans.Entries.end(),
+                        [&](const TCalendarEntry &Held) { return SameEntry(Held, Entry); }))
+            continue;
+        FPlans.Entries.push_back(Entry);
+        ++Added;
+    }
+    FillEntries();
+    QString Report = QStringLiteral("%1 calendar entries imported for the plan \"%2\".")
+                         .arg(Added)
+                         .arg(FPlans.KnownName(Plan));
+    if (Import.TimedEvents > 0)
+        Report +=
+            QStringLiteral("\n%1 events with a time of day were left out.").arg(Import.TimedEvents);
+    ShowMsgBox(Report, Title(), MB_OK | MB_ICONASTERISK);
+    return Added;
+}
+
+void TCalendarDialog::sbEntryAddClick()
+{
+    const QDate Date = calMonth->selectedDate();
+    const QString Plan = FPlans.Plans().size() > 1 ? FPlans.Plans()[1].Name : FPlans.NormalName();
+    TCalendarEntryDialog Dialog(FPlans, {Date, Date, Plan, QString()}, this);
+    if (Dialog.exec() == QDialog::Accepted)
+        AddEntry(Dialog.Entry());
+}
+
+void TCalendarDialog::sbEntryEditClick()
+{
+    const qint32 Index = SelectedEntry();
+    if (Index < 0)
+        return;
+    TCalendarEntryDialog Dialog(FPlans, FPlans.Entries[size_t(Index)], this);
+    if (Dialog.exec() == QDialog::Accepted)
+        ReplaceEntry(Index, Dialog.Entry());
+}
+
+void TCalendarDialog::sbEntryDeleteClick()
+{
+    DeleteEntry(SelectedEntry());
+}
+
+void TCalendarDialog::sbImportClick()
+{
+    const QString FileName =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Import calendar"), QString(),
+                                     QStringLiteral("iCalendar files (*.ics);;All files (*)"));
+    if (FileName.isEmpty())
+        return;
+    QStringList Names;
+    for (const TDayPlan &Plan : FPlans.Plans())
+        Names << Plan.Name;
+    bool Ok = false;
+    const QString Plan = QInputDialog::getItem(
+        this, QStringLiteral("Import calendar"), QStringLiteral("The plan the imported days run:"),
+        Names, std::min<qsizetype>(1, Names.size() - 1), false, &Ok);
+    if (Ok)
+        ImportFile(FileName, Plan);
+}
+
+void TCalendarDialog::accept()
+{
+    FConfig.Plans.Entries = FPlans.Entries;
+    QDialog::accept();
+}

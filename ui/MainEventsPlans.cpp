@@ -1,0 +1,242 @@
+// The events window's plans: the chooser of the plan the list shows, the line
+// about today, the plan commands and the calendar.
+#include "ui/MainEvents.h"
+
+#include "model/Config.h"
+#include "support/ErrorReport.h"
+#include "support/MsgBoxW.h"
+#include "ui/CalendarDialog.h"
+#include "ui/SchedulerClock.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString AskPlanName(QWidget *Parent, const QString &Title, const QString &Current)
+{
+    bool Ok = false;
+    const QString Name = QInputDialog::getText(Parent, Title, QStringLiteral("Plan name:"),
+                                               QLineEdit::Normal, Current, &Ok);
+    return Ok ? Name : QString();
+}
+
+} // namespace
+
+void TMainEventsForm::CreatePlanBar(QWidget *Bar)
+{
+    auto *rows = new QVBoxLayout(Bar);
+    rows->setContentsMargins(0, 0, 0, 4);
+    rows->setSpacing(2);
+    auto *line = new QHBoxLayout;
+    line->setSpacing(6);
+    auto *label = new QLabel(QStringLiteral("&Plan:"), Bar);
+    cbPlan = new QComboBox(Bar);
+    cbPlan->setObjectName(QStringLiteral("cbPlan"));
+    cbPlan->setToolTip(QStringLiteral("The plan the list shows; a date runs one plan"));
+    label->setBuddy(cbPlan);
+    sbPlans = new QToolButton(Bar);
+    sbPlans->setObjectName(QStringLiteral("sbPlans"));
+    sbPlans->setText(QStringLiteral("Plans"));
+    sbPlans->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(sbPlans);
+    menu->addAction(QStringLiteral("New plan..."), this, &TMainEventsForm::sbPlanNewClick);
+    menu->addAction(QStringLiteral("Rename plan..."), this, &TMainEventsForm::sbPlanRenameClick);
+    menu->addAction(QStringLiteral("Delete plan..."), this, &TMainEventsForm::sbPlanDeleteClick);
+    sbPlans->setMenu(menu);
+    sbCalendar = new QToolButton(Bar);
+    sbCalendar->setObjectName(QStringLiteral("sbCalendar"));
+    sbCalendar->setText(QStringLiteral("&Calendar..."));
+    sbCalendar->setToolTip(QStringLiteral("Which plan runs on which date"));
+    line->addWidget(label);
+    line->addWidget(cbPlan, 1);
+    line->addWidget(sbPlans);
+    line->addWidget(sbCalendar);
+    rows->addLayout(line);
+    lbToday = new QLabel(Bar);
+    lbToday->setObjectName(QStringLiteral("lbToday"));
+    rows->addWidget(lbToday);
+    ConnectPlanHandlers();
+}
+
+void TMainEventsForm::ConnectPlanHandlers()
+{
+    connect(cbPlan, &QComboBox::currentIndexChanged, this, &TMainEventsForm::cbPlanChange);
+    connect(sbCalendar, &QToolButton::clicked, this, &TMainEventsForm::sbCalendarClick);
+    // At midnight today's plan may change: the line and the greyed rows follow.
+    auto *dayWatch = new QTimer(this);
+    dayWatch->setObjectName(QStringLiteral("PlanDayTimer"));
+    dayWatch->setInterval(1000);
+    connect(dayWatch, &QTimer::timeout, this, [this] {
+        if (AppConfig && SchedulerNow().date() != FPlanBarDay) {
+            UpdatePlanBar();
+            lstEventList->viewport()->update();
+        }
+    });
+    dayWatch->start();
+}
+
+QString TMainEventsForm::ShownPlan() const
+{
+    const QString Name = cbPlan ? cbPlan->currentText() : QString();
+    return AppConfig ? AppConfig->Plans.KnownName(Name) : Name;
+}
+
+void TMainEventsForm::ShowPlan(const QString &Name)
+{
+    UpdatePlanBar();
+    {
+        const QSignalBlocker Blocker(cbPlan);
+        cbPlan->setCurrentIndex(std::max(0, cbPlan->findText(AppConfig->Plans.KnownName(Name))));
+    }
+    RefreshEventList();
+}
+
+void TMainEventsForm::ShowEditedEvent()
+{
+    for (qint32 I = 0; I < Events().Count(); ++I) {
+        const TEventItem *Event = Events().Items(I);
+        if (Event->SelectPending && Event->Plan != ShownPlan()) {
+            ShowPlan(Event->Plan);
+            return;
+        }
+    }
+    RefreshEventList();
+}
+
+bool TMainEventsForm::RunsToday(const TEventItem &Event) const
+{
+    return AppConfig && AppConfig->Plans.RunsOn(Event, SchedulerNow().date());
+}
+
+void TMainEventsForm::UpdatePlanBar()
+{
+    if (!AppConfig)
+        return;
+    const QString Shown = ShownPlan();
+    {
+        const QSignalBlocker Blocker(cbPlan);
+        cbPlan->clear();
+        for (const TDayPlan &Plan : AppConfig->Plans.Plans())
+            cbPlan->addItem(Plan.Name);
+        cbPlan->setCurrentIndex(std::max(0, cbPlan->findText(Shown)));
+    }
+    FPlanBarDay = SchedulerNow().date();
+    const TCalendarEntry *Entry = AppConfig->Plans.EntryOn(FPlanBarDay);
+    QString Text = QStringLiteral("Today, %1: %2")
+                       .arg(QLocale().toString(FPlanBarDay, QStringLiteral("dddd d MMMM")),
+                            AppConfig->Plans.PlanOn(FPlanBarDay));
+    if (Entry && !Entry->Description.isEmpty())
+        Text += QStringLiteral(" (%1)").arg(Entry->Description);
+    lbToday->setText(Text);
+}
+
+void TMainEventsForm::cbPlanChange()
+{
+    RefreshEventList();
+}
+
+void TMainEventsForm::sbCalendarClick()
+{
+    RunReported([this] {
+        TCalendarDialog Dialog(*AppConfig, this);
+        if (Dialog.exec() != QDialog::Accepted)
+            return;
+        UpdatePlanBar();
+        RefreshEventList();
+        SaveSettings();
+    });
+}
+
+void TMainEventsForm::sbPlanNewClick()
+{
+    const QString Name = AskPlanName(this, QStringLiteral("New plan"), QString());
+    if (!Name.isNull())
+        AddPlanNamed(Name);
+}
+
+void TMainEventsForm::sbPlanRenameClick()
+{
+    const QString Name = AskPlanName(this, QStringLiteral("Rename plan"), ShownPlan());
+    if (!Name.isNull())
+        RenameShownPlan(Name);
+}
+
+void TMainEventsForm::sbPlanDeleteClick()
+{
+    DeleteShownPlan();
+}
+
+bool TMainEventsForm::AddPlanNamed(const QString &Name)
+{
+    const QString Error = AppConfig->Plans.AddPlan(Name);
+    if (!Error.isEmpty()) {
+        ShowMsgBox(Error, QStringLiteral("New plan"), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    ShowPlan(Name);
+    SaveSettings();
+    return true;
+}
+
+bool TMainEventsForm::RenameShownPlan(const QString &Name)
+{
+    const QString Error = AppConfig->Plans.RenamePlan(ShownPlan(), Name, Events());
+    if (!Error.isEmpty()) {
+        ShowMsgBox(Error, QStringLiteral("Rename plan"), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    ShowPlan(Name);
+    SaveSettings();
+    return true;
+}
+
+void TMainEventsForm::DeleteShownPlan()
+{
+    TDayPlans &Plans = AppConfig->Plans;
+    const QString Plan = ShownPlan();
+    if (Plans.IndexOf(Plan) <= 0) {
+        ShowMsgBox(QStringLiteral("The plan \"%1\" cannot be deleted.").arg(Plan),
+                   QStringLiteral("Delete plan"), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    const qint32 EventCount = Plans.EventCount(Plan, Events());
+    const auto EntryCount = std::count_if(Plans.Entries.begin(), Plans.Entries.end(),
+                                          [&](const TCalendarEntry &E) { return E.Plan == Plan; });
+    if (EventCount > 0 || EntryCount > 0) {
+        const QString Question =
+            QStringLiteral("Delete the plan \"%1\" with its %2 event(s) and %3 calendar entries?")
+                .arg(Plan)
+                .arg(EventCount)
+                .arg(EntryCount);
+        if (ShowMsgBox(Question, QStringLiteral("Delete plan"),
+                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+            return;
+    }
+    // Its media events stop, as a deleted event's do.
+    for (qint32 I = Events().Count() - 1; I >= 0; --I)
+        if (Events().Items(I)->Plan == Plan)
+            StopEventPlayback(Events().Items(I));
+    Plans.DeletePlan(Plan, Events());
+    ShowPlan(TDayPlans::NormalName());
+    SaveSettings();
+}
+
+qint32 TMainEventsForm::VisibleRowNear(qint32 Row) const
+{
+    for (qint32 I = std::max(Row, 0); I < lstEventList->count(); ++I)
+        if (!lstEventList->item(I)->isHidden())
+            return I;
+    for (qint32 I = std::min(Row, lstEventList->count() - 1); I >= 0; --I)
+        if (!lstEventList->item(I)->isHidden())
+            return I;
+    return -1;
+}
