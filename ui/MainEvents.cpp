@@ -142,7 +142,8 @@ bool TMainEventsForm::IsWindowDisabled() const
 qint32 TMainEventsForm::SelectedIndex() const
 {
     const QListWidgetItem *item = lstEventList->currentItem();
-    return item && item->isSelected() ? lstEventList->row(item) : -1;
+    // A row of another plan (the scheduler marks the row it runs) is not a choice.
+    return item && item->isSelected() && !item->isHidden() ? lstEventList->row(item) : -1;
 }
 
 TEventItem *TMainEventsForm::RowEvent(qint32 Row) const
