@@ -186,6 +186,11 @@ void TstPlanWindows::windowShowsOnePlanAndToday()
     Form.cbPlan->setCurrentIndex(Form.cbPlan->findText("Half day"));
     QCOMPARE(VisibleRows(Form), QStringList({"11:30", "12:00"}));
     QCOMPARE(Form.RowEvent(Form.SelectedIndex())->Plan, QString("Half day"));
+    // The scheduler marks the row of an event it runs, perhaps of another plan:
+    // a hidden row is never the one Edit or Delete would act on.
+    Form.lstEventList->setCurrentRow(IndexAt(7, 55, "Normal"));
+    QCOMPARE(Form.SelectedIndex(), -1);
+    QVERIFY(!Form.sbEventDelete->isEnabled());
 
     // The clock passes midnight into a half day inside the holidays.
     Fixture.now = QDateTime(QDate(2026, 12, 23), QTime(0, 0, 5));
