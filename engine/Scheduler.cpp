@@ -88,7 +88,8 @@ void TScheduler::RunPass(const QDateTime &Minute)
     for (qint32 step = 0; step < pass.Count(); ++step) {
         if (TEventItem *event = pass.Item(step)) {
             ClearOldMarks(*event, Minute.date());
-            if (IsEventTime(event->Hour, event->Minute, Minute)) {
+            // An event outside the day's plan or weekdays is not due: no run, no mark.
+            if (IsEventTime(event->Hour, event->Minute, Minute) && RunsOn(*event, Minute.date())) {
                 Q_EMIT CurrentEventChanged(pass.IndexOf(step));
                 const bool enabled = event->Enabled;
                 TRunRecord record = RecordFor(*event, TRunTrigger::Schedule);
@@ -291,9 +292,11 @@ void TScheduler::ApplySynthVolume(qint32 Percent)
     SetSynthVolume(MixerLevelFromPercent(Percent));
 }
 
-bool TScheduler::RunsOn(const TEventItem & /*Event*/, const QDate & /*Date*/) const
+bool TScheduler::RunsOn(const TEventItem &Event, const QDate &Date) const
 {
-    return true; // every event runs every day
+    // Decided at each pass from the date, so a change of plan at midnight or an
+    // edited calendar counts at once.
+    return AppConfig->Plans.RunsOn(Event, Date);
 }
 
 void TScheduler::SetMuted(bool On)

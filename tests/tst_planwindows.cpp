@@ -78,6 +78,7 @@ private Q_SLOTS:
     void calendarEntriesAndPreview();
     void calendarImport_data();
     void calendarImport();
+    void schedulerAgreesWithThePreviewAllYear();
 };
 
 void TstPlanWindows::editorStoresPlanAndDays_data()
@@ -371,6 +372,64 @@ void TstPlanWindows::calendarImport()
     QCOMPARE(int(AppConfig->Plans.Entries.size()), added);
     if (added > 0)
         QCOMPARE(AppConfig->Plans.PlanOn(QDate(2027, 1, 6)), QString("Holiday"));
+}
+
+void TstPlanWindows::schedulerAgreesWithThePreviewAllYear()
+{
+    // Close events stand for any kind: the scheduler runs them without sound.
+    EventsWindowFixture Fixture;
+    LoadSchoolYear();
+    AppConfig->Events.Clear();
+    struct TSpec
+    {
+        int Hour, Minute;
+        const char *Plan;
+        quint8 Days;
+        bool Enabled;
+    };
+    const TSpec Specs[] = {{7, 55, "Normal", Weekdays::MondayToFriday, true},
+                           {6, 0, "Normal", Weekdays::Bit(6) | Weekdays::Bit(7), true},
+                           {8, 0, "Normal", Weekdays::All, false},
+                           {11, 30, "Half day", Weekdays::MondayToFriday, true},
+                           {12, 0, "Half day", Weekdays::All, true},
+                           {20, 0, "Holiday", Weekdays::All, true}};
+    for (const TSpec &Spec : Specs) {
+        TEventItem *Event = AppConfig->Events.Items(AppConfig->Events.AddClose(
+            quint16(Spec.Hour), quint16(Spec.Minute), -1, Spec.Enabled, false));
+        Event->Plan = Spec.Plan;
+        Event->Weekdays = Spec.Days;
+    }
+    Fixture.now = QDateTime(QDate(2026, 8, 31), QTime(23, 0));
+    Fixture.open();
+    TCalendarDialog Preview(*AppConfig);
+    for (QDate Date(2026, 9, 1); Date <= QDate(2027, 8, 31); Date = Date.addDays(1)) {
+        for (const TSpec &Spec : Specs)
+            Fixture.tickAt(QDateTime(Date, QTime(Spec.Hour, Spec.Minute, 1)));
+        QStringList Ran;
+        QStringList Skipped;
+        for (qint32 I = 0; I < AppConfig->Events.Count(); ++I) {
+            const TEventItem *Event = AppConfig->Events.Items(I);
+            const QString Line = QStringLiteral("%1:%2\t%3")
+                                     .arg(Event->Hour, 2, 10, QLatin1Char('0'))
+                                     .arg(Event->Minute, 2, 10, QLatin1Char('0'))
+                                     .arg(Event->Plan);
+            if (Event->MarkTime.date() == Date && Event->Done)
+                Ran << Line;
+            if (Event->MarkTime.date() == Date && Event->Skipped)
+                Skipped << Line;
+        }
+        Preview.ShowDate(Date);
+        QStringList Expected;
+        for (const QString &Line : Preview.PreviewLines())
+            Expected << Line.section(u'\t', 0, 1);
+        QVERIFY2(Ran == Expected, qPrintable(Date.toString(Qt::ISODate) + ": ran " +
+                                             Ran.join(u',') + ", preview " + Expected.join(u',')));
+        // Only the disabled event is ever marked skipped, and only on its own days.
+        const QStringList SkippedExpected = AppConfig->Plans.PlanOn(Date) == "Normal"
+                                                ? QStringList{"08:00\tNormal"}
+                                                : QStringList{};
+        QVERIFY2(Skipped == SkippedExpected, qPrintable(Date.toString(Qt::ISODate)));
+    }
 }
 
 QTEST_MAIN(TstPlanWindows)

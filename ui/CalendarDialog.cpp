@@ -4,7 +4,7 @@
 #include "model/Config.h"
 #include "model/DayReport.h"
 #include "support/MsgBoxW.h"
-#include "ui/SchedulerClock.h"
+#include "engine/SchedulerClock.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include "support/ErrorReport.h"
 #include "support/MsgBoxW.h"
 #include "ui/CalendarDialog.h"
-#include "ui/SchedulerClock.h"
+#include "engine/SchedulerClock.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
