@@ -102,9 +102,11 @@ void TSorvMainForm::FormCreate()
 
     AppConfig = new TAppConfig(SettingsPath);
     AppConfig->Load();
+    CreateHistory();
 
     CreateChannels();
     CreateEventsWindow();
+    CreateTrayAlert();
     qApp->installEventFilter(this);
 }
 
@@ -170,6 +172,7 @@ void TSorvMainForm::FormDestroy()
         delete AppConfig;
         AppConfig = nullptr;
     }
+    CloseHistory();
 }
 
 void TSorvMainForm::RequestExit()
@@ -231,6 +234,8 @@ void TSorvMainForm::ApplicationEventsMinimize()
 
 bool TSorvMainForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == MainEventsForm)
+        EventsWindowSeen(event);
     if (event->type() == QEvent::WindowStateChange && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
         if (widget->isWindow() && widget->isMinimized())

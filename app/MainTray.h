@@ -8,6 +8,7 @@ class QDBusConnection;
 class QMenu;
 class QSystemTrayIcon;
 class TSingleInstance;
+class TTrayAlert;
 
 // The hidden main window: owns the tray icon and menu, the playback channels and
 // the events window, runs the start-up and the orderly end of the program.
@@ -47,6 +48,8 @@ public:
     QAction *ppTrayMute = nullptr;
     QAction *ppTrayN1 = nullptr;
     QAction *ppTrayExit = nullptr;
+    // The tray hint (what comes next) and the warning when an event failed.
+    TTrayAlert *TrayAlert = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -62,6 +65,10 @@ private:
     void CreateChannels();
     void CreateEventsWindow();
     void MinimizeApplication();
+    void CreateHistory();
+    void CloseHistory();
+    void CreateTrayAlert();
+    void EventsWindowSeen(QEvent *Event);
 };
 
 extern TSorvMainForm *SorvMainForm;

@@ -31,6 +31,8 @@ void TAppConfig::LoadFromIni(const TIniFileExt &Ini)
 {
     StartWin = Ini.ReadBool(SectionOptions, QStringLiteral("StartWin"), StartWin);
     StartMin = Ini.ReadBool(SectionOptions, QStringLiteral("StartMin"), StartMin);
+    HistoryDays =
+        qMax(1, Ini.ReadInteger(SectionOptions, QStringLiteral("HistoryDays"), HistoryDays));
     Left = Ini.ReadInteger(SectionPosition, QStringLiteral("Left"), Left);
     Top = Ini.ReadInteger(SectionPosition, QStringLiteral("Top"), Top);
     Width = Ini.ReadInteger(SectionPosition, QStringLiteral("Width"), Width);
@@ -44,6 +46,9 @@ void TAppConfig::SaveToIni(TIniFileExt &Ini) const
 {
     Ini.WriteBool(SectionOptions, QStringLiteral("StartWin"), StartWin);
     Ini.WriteBool(SectionOptions, QStringLiteral("StartMin"), StartMin);
+    // Written only when chosen, so that the files of everyone else stay as they were.
+    if (HistoryDays != DefaultHistoryDays)
+        Ini.WriteInteger(SectionOptions, QStringLiteral("HistoryDays"), HistoryDays);
     Ini.WriteInteger(SectionPosition, QStringLiteral("Left"), Left);
     Ini.WriteInteger(SectionPosition, QStringLiteral("Top"), Top);
     Ini.WriteInteger(SectionPosition, QStringLiteral("Width"), Width);

@@ -21,6 +21,8 @@ public:
     TDayPlans Plans;       // the plans the events belong to, and the calendar
     bool StartWin = false; // start at log-on
     bool StartMin = false; // do not show the events window at start-up
+    static constexpr qint32 DefaultHistoryDays = 400;
+    qint32 HistoryDays = DefaultHistoryDays; // days of history to keep; at least 1
     // Position and size of the events window, in pixels.
     qint32 Left = 0;
     qint32 Top = 0;

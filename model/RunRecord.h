@@ -22,6 +22,7 @@ enum class TRunResult : quint8
     Missed,  // due, but later than the catch-up allows
     Failed,  // tried and failed; Reason says why
     Note,    // no event: Mute, Disable, Stop ALL, start, end, a failed save
+    Warning, // a check ahead found that the event will fail; Reason says why
 };
 
 // One line of the program's history: a run of an event, or a program-wide action
@@ -39,5 +40,7 @@ struct TRunRecord
     QString Reason;      // the failure in words, a warning, or the note's text
     QString Description; // the event as the list describes it
 
+    // The day the record belongs to: the day it fell due, or ran when it had no due time.
+    QDate Day() const { return (Due.isValid() ? Due : Ran).date(); }
     bool IsProblem() const { return Result == TRunResult::Failed || Result == TRunResult::Missed; }
 };

@@ -9,7 +9,7 @@ set -euo pipefail
 
 RUN_PACKAGES=(
     cmake ninja-build g++ pkg-config git
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite libgl-dev
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
     gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-pulseaudio
@@ -24,7 +24,7 @@ TEST_PACKAGES=(
     pulseaudio pulseaudio-utils
     appstream desktop-file-utils file weston
     xvfb xauth trayer xdotool imagemagick dbus dbus-x11 sox lame ffmpeg mpv
-    at-spi2-core x11-utils
+    at-spi2-core x11-utils sqlite3
     clang libclang-rt-14-dev llvm-14 procps
 )
 

@@ -178,10 +178,10 @@ private Q_SLOTS:
         QCOMPARE(form->pcTop->count(), 1);
         QCOMPARE(form->pcTop->widget(0)->objectName(), QStringLiteral("tsEvents"));
         QCOMPARE(form->pcTop->tabText(0), QStringLiteral("Programmable Events"));
-        const QStringList names{"tsAbout", "tsDonate", "tsEula", "tsConfig"};
-        const QStringList captions{"About", "Donate", "EULA", "Options"};
-        QCOMPARE(form->pcBottom->count(), 4);
-        for (int page = 0; page < 4; ++page) {
+        const QStringList names{"tsAbout", "tsDonate", "tsEula", "tsConfig", "tsHistory"};
+        const QStringList captions{"About", "Donate", "EULA", "Options", "History"};
+        QCOMPARE(form->pcBottom->count(), names.size());
+        for (int page = 0; page < names.size(); ++page) {
             QCOMPARE(form->pcBottom->widget(page)->objectName(), names[page]);
             QCOMPARE(form->pcBottom->tabText(page), captions[page]);
         }

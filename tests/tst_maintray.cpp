@@ -69,7 +69,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(temp + ".hidden"));
         QVERIFY(QDir(temp + "keep").exists());
         QCOMPARE(form.windowTitle(), QString("Sorv"));
-        QCOMPARE(form.TrayIcon->toolTip(), QString("Sorv"));
+        QCOMPARE(form.TrayIcon->toolTip(), QString("Sorv - No more events today"));
         QVERIFY(!form.isVisible());
     }
 

@@ -220,6 +220,9 @@ void TMainEventsForm::lstEventListDrawItem(QPainter *Canvas, const QStyleOptionV
         DrawCellImage(Canvas, cells[3], icons, icnDone);
     if (event->Skipped)
         DrawCellImage(Canvas, cells[3], icons, icnSkip);
+    // An event that will fail, and has not run today, says so; its hint says why.
+    if (!event->Done && !event->Skipped && !CheckWarning(event).isEmpty())
+        DrawCellImage(Canvas, cells[3], event->Enabled ? imWarnE : imWarnD, 0);
     DrawCellImage(Canvas, cells[4], icons, KindIcon(*event));
 
     QString description;

@@ -6,6 +6,7 @@
 #include "support/HelpOpener.h"
 #include "support/MsgBoxW.h"
 #include "support/Utils.h"
+#include "ui/ChecksRunner.h"
 #include "ui/EventForm.h"
 
 #include <QApplication>
@@ -208,6 +209,9 @@ void TMainEventsForm::SaveSettings()
 {
     if (AppConfig)
         RunReported([] { AppConfig->Save(); });
+    // Every confirmed change is saved here: look again at what will fail.
+    if (ChecksAhead)
+        ChecksAhead->Run();
 }
 
 void TMainEventsForm::sbEventClick(QAbstractButton *Sender)

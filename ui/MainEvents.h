@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/RunRecord.h"
 #include "support/RCUtil.h"
 
 #include <QDateTime>
@@ -21,6 +22,8 @@ class QToolButton;
 class TEventItem;
 class TEventList;
 class TScheduler;
+class THistoryPage;
+class TChecksRunner;
 
 // The events window: the event list with its commands, the Mute and Disable
 // switches, the information pages; it shows and drives the scheduler that runs
@@ -137,6 +140,14 @@ public:
     QWidget *tsDonate = nullptr;
     QWidget *tsEula = nullptr;
     QWidget *tsConfig = nullptr;
+    THistoryPage *tsHistory = nullptr;
+    QLabel *lbAlert = nullptr; // what failed, or how many events will fail
+    TChecksRunner *ChecksAhead = nullptr;
+    TImageList imWarnE; // the warning mark of a row whose event will fail
+    TImageList imWarnD;
+    // Why an event will fail, by the last checks ahead; empty when it will not.
+    QString CheckWarning(const TEventItem *Event) const;
+    void UpdateAlertLine();
     QFrame *bvAbout = nullptr;
     QLabel *ImgAppIcon = nullptr;
     QLabel *lblAppName_NT = nullptr;
@@ -185,6 +196,8 @@ private:
     void CreateBottomStrip(QWidget *Strip);
     void CreateInfoPages();
     void CreateInfoPageControls();
+    void CreateHistoryPage();
+    TRunRecord FLastProblem;
     void ConnectHandlers();
     void LoadGlyphs();
     void ConnectScheduler();

@@ -227,4 +227,5 @@ void TMainEventsForm::CreateInfoPages()
     tsEula = NewPage(pcBottom, "tsEula", QStringLiteral("EULA"));
     tsConfig = NewPage(pcBottom, "tsConfig", QStringLiteral("Options"));
     CreateInfoPageControls();
+    CreateHistoryPage();
 }

@@ -248,6 +248,9 @@ GREEN = (40, 170, 50)
 RED_DARK = (130, 10, 10)
 RED_LIGHT = (255, 120, 110)
 RED = (215, 30, 30)
+WARN_DARK = (150, 92, 8)
+WARN_LIGHT = (255, 226, 120)
+WARN = (235, 160, 20)
 STEEL_DARK = (64, 70, 84)
 STEEL_LIGHT = (235, 238, 244)
 STEEL = (150, 158, 172)
@@ -438,6 +441,13 @@ def small_cross(c):
     c.fill([capsule(5.2, 5.2, 10.8, 10.8, 2.1), capsule(10.8, 5.2, 5.2, 10.8, 2.1)], red_fill(5, 11),
            outline=RED_DARK, width=0.7)
 
+
+def small_warning(c):
+    """A warning triangle with an exclamation mark: the event will fail."""
+    c.fill(contour([(8.0, 1.8), (14.6, 13.8), (1.4, 13.8)]), vgrad(WARN_LIGHT, WARN, 2, 14),
+           outline=WARN_DARK, width=0.7)
+    c.fill([capsule(8.0, 5.6, 8.0, 9.0, 1.7), circle(8.0, 11.5, 1.0)], INK)
+
 # ---------------------------------------------------------------- channel badges
 
 DIGITS = {
@@ -490,6 +500,7 @@ GLYPHS = {
     'BTN_ICN_DONE': small_tick,
     'BTN_ICN_SKIP': small_cross,
     'BTN_ICN_VOLUMESYNTH': volume_picture(RED),
+    'BTN_ICN_WARN': small_warning,
 }
 for _n in range(1, 6):
     GLYPHS['BTN_ICN_MEDIA%d' % _n] = with_badge(media_quiet, _n)

@@ -1,0 +1,79 @@
+// The main window's part in the history and the alerts: it opens the history beside
+// the settings file, and gives the tray icon its hint and its warning.
+#include "app/MainTray.h"
+#include "app/TrayAlert.h"
+#include "engine/Scheduler.h"
+#include "engine/SchedulerClock.h"
+#include "model/Alerts.h"
+#include "model/Config.h"
+#include "model/History.h"
+#include "ui/HistoryPage.h"
+#include "ui/MainEvents.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFileInfo>
+
+namespace {
+
+TRunRecord ProgramNote(const QString &Text)
+{
+    TRunRecord note;
+    note.Ran = SchedulerNow();
+    note.Result = TRunResult::Note;
+    note.Reason = Text;
+    return note;
+}
+
+// What the tray hint says when nothing is wrong.
+QString ScheduleState()
+{
+    if (!MainEventsForm || !AppConfig)
+        return QString();
+    if (MainEventsForm->cbDisable->isChecked())
+        return QStringLiteral("Disabled");
+    if (MainEventsForm->cbMute->isChecked())
+        return QStringLiteral("Muted");
+    const TScheduler *scheduler = MainEventsForm->Scheduler();
+    return NextEventText(AppConfig->Events, SchedulerNow(),
+                         [scheduler](const TEventItem &Event, const QDate &Date) {
+                             return scheduler->RunsOn(Event, Date);
+                         });
+}
+
+} // namespace
+
+void TSorvMainForm::CreateHistory()
+{
+    const QString folder = QFileInfo(SettingsPath).absolutePath();
+    AppHistory = new THistory(folder + QStringLiteral("/History.db"), this);
+    AppHistory->KeepDays = AppConfig->HistoryDays;
+    AppHistory->Open();
+    AppHistory->Record(ProgramNote(QStringLiteral("Sorv started")));
+}
+
+void TSorvMainForm::CloseHistory()
+{
+    if (!AppHistory)
+        return;
+    AppHistory->Record(ProgramNote(QStringLiteral("Sorv ended")));
+    delete AppHistory;
+    AppHistory = nullptr;
+}
+
+void TSorvMainForm::CreateTrayAlert()
+{
+    TrayAlert = new TTrayAlert(TrayIcon, ScheduleState, this);
+    connect(AppHistory, &THistory::Recorded, TrayAlert, &TTrayAlert::RunRecorded);
+    connect(AppHistory, &THistory::Trouble, TrayAlert, &TTrayAlert::Notify);
+    // Whoever opens the events window or the History page has seen the warning.
+    connect(MainEventsForm->tsHistory, &THistoryPage::Seen, TrayAlert, &TTrayAlert::Acknowledge);
+    for (QCheckBox *box : {MainEventsForm->cbMute, MainEventsForm->cbDisable})
+        connect(box, &QCheckBox::toggled, TrayAlert, &TTrayAlert::Refresh);
+}
+
+void TSorvMainForm::EventsWindowSeen(QEvent *Event)
+{
+    if (TrayAlert && (Event->type() == QEvent::Show || Event->type() == QEvent::WindowActivate))
+        TrayAlert->Acknowledge();
+}

@@ -1,0 +1,125 @@
+#include "model/ChecksAhead.h"
+
+#include "model/Alerts.h"
+#include "model/EventList.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+namespace {
+
+bool IsTimeOfDay(int Hour, int Minute)
+{
+    return Hour >= 0 && Hour <= 23 && Minute >= 0 && Minute <= 59;
+}
+
+// The channel a media event plays on: numbers other than 2 to 5 give channel 1.
+qint32 PlayChannel(qint32 Channel)
+{
+    return Channel >= 2 && Channel <= 5 ? Channel : 1;
+}
+
+QDateTime NextDue(const TEventItem &Event, const QDateTime &Now, const TCheckRunsOn &RunsOn)
+{
+    if (!IsTimeOfDay(Event.Hour, Event.Minute))
+        return QDateTime();
+    const QTime time(Event.Hour, Event.Minute);
+    const QDateTime thisMinute(Now.date(), QTime(Now.time().hour(), Now.time().minute()));
+    QDateTime due(Now.date(), time);
+    // Today's run is ahead, or in this minute and not yet made.
+    const bool ahead = due > thisMinute || (due == thisMinute && !Event.Done && !Event.Skipped);
+    if (!ahead)
+        due = due.addDays(1);
+    if (RunsOn && !RunsOn(Event, due.date()))
+        return QDateTime();
+    return due;
+}
+
+QString FileProblem(const QString &FileName, const TMediaProbe &Probe)
+{
+    const QFileInfo file(FileName);
+    if (!file.isFile())
+        return QStringLiteral("File not found: %1").arg(FileName);
+    if (!file.isReadable())
+        return QStringLiteral("Cannot read: %1").arg(FileName);
+    const QString problem = Probe ? Probe(FileName) : QString();
+    return problem.isEmpty() ? QString() : QStringLiteral("Cannot open: %1").arg(problem);
+}
+
+// A channel some media event plays on before Index's time of day (or at it, earlier
+// in the list).
+bool PlaysBefore(const QList<TCheckEvent> &Events, qsizetype Index, qint32 Channel)
+{
+    const TCheckEvent &stop = Events.at(Index);
+    const int stopMinute = stop.Hour * 60 + stop.Minute;
+    for (qsizetype i = 0; i < Events.size(); ++i) {
+        const TCheckEvent &media = Events.at(i);
+        const int minute = media.Hour * 60 + media.Minute;
+        if (media.EventType == etMedia && PlayChannel(media.Channel) == Channel &&
+            IsTimeOfDay(media.Hour, media.Minute) &&
+            (minute < stopMinute || (minute == stopMinute && i < Index)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QList<TCheckEvent> CheckSnapshot(const TEventList &Events, const QDateTime &Now,
+                                 const TCheckRunsOn &RunsOn)
+{
+    QList<TCheckEvent> snapshot;
+    for (qint32 i = 0; i < Events.Count(); ++i) {
+        const TEventItem &event = *Events.Items(i);
+        if (!event.Enabled)
+            continue;
+        TCheckEvent copy;
+        copy.Serial = event.Serial;
+        copy.EventType = event.EventType;
+        copy.Hour = event.Hour;
+        copy.Minute = event.Minute;
+        copy.NextDue = NextDue(event, Now, RunsOn);
+        copy.Description = EventShortName(event);
+        if (event.EventType == etMedia) {
+            const auto &media = static_cast<const TEventMediaItem &>(event);
+            copy.Channel = media.Channel;
+            copy.MediaFile = media.MediaFile;
+            copy.Volume = media.Volume;
+            copy.Description = QStringLiteral("%1 (%2%)").arg(media.MediaFile).arg(media.Volume);
+        } else if (event.EventType == etStop) {
+            copy.Channel = static_cast<const TEventStopItem &>(event).Channel;
+        }
+        snapshot.append(copy);
+    }
+    return snapshot;
+}
+
+QList<TCheckFinding> CheckAhead(const QList<TCheckEvent> &Events, const TMediaProbe &Probe)
+{
+    QList<TCheckFinding> findings;
+    QHash<QString, QString> probed; // one look at each file
+    for (qsizetype i = 0; i < Events.size(); ++i) {
+        const TCheckEvent &event = Events.at(i);
+        QString reason;
+        if (!IsTimeOfDay(event.Hour, event.Minute)) {
+            reason = QStringLiteral("Never falls due: %1:%2 is not a time of day")
+                         .arg(event.Hour, 2, 10, QLatin1Char('0'))
+                         .arg(event.Minute, 2, 10, QLatin1Char('0'));
+        } else if (!event.NextDue.isValid()) {
+            continue; // not within the next 24 hours
+        } else if (event.EventType == etMedia) {
+            if (!probed.contains(event.MediaFile))
+                probed.insert(event.MediaFile, FileProblem(event.MediaFile, Probe));
+            reason = probed.value(event.MediaFile);
+            if (reason.isEmpty() && event.Volume <= 0)
+                reason = QStringLiteral("Plays at volume 0: nothing will be heard");
+        } else if (event.EventType == etStop && event.Channel >= 1 && event.Channel <= 5 &&
+                   !PlaysBefore(Events, i, event.Channel)) {
+            reason = QStringLiteral("Stops channel %1, which no earlier event plays on")
+                         .arg(event.Channel);
+        }
+        if (!reason.isEmpty())
+            findings.append({event.Serial, event.NextDue, reason});
+    }
+    return findings;
+}

@@ -1,0 +1,417 @@
+// The history store on real SQLite files: what it keeps, and what it does with a file
+// that is damaged, read-only, locked by another program, or that cannot grow.
+#include "model/History.h"
+#include "support/TestFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <grp.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+const QDateTime Morning(QDate(2026, 3, 9), QTime(7, 0));
+
+TRunRecord Run(const QDateTime &Ran, TRunResult Result = TRunResult::Played,
+               const QString &Reason = QString())
+{
+    TRunRecord record;
+    record.Due = QDateTime(Ran.date(), QTime(Ran.time().hour(), Ran.time().minute()));
+    record.Ran = Ran;
+    record.EventType = 1;
+    record.Channel = 2;
+    record.MediaFile = QStringLiteral("/srv/bells/end.mp3");
+    record.Volume = 80;
+    record.Result = Result;
+    record.Reason = Reason;
+    record.Description = QStringLiteral("end.mp3 (80%)");
+    return record;
+}
+
+QString Describe(const TRunRecord &R)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9|%10")
+        .arg(R.Due.toString(Qt::ISODateWithMs), R.Ran.toString(Qt::ISODateWithMs))
+        .arg(R.EventType)
+        .arg(R.Channel)
+        .arg(R.MediaFile)
+        .arg(R.Volume)
+        .arg(RunTriggerText(R.Trigger), RunResultText(R.Result), R.Reason, R.Description);
+}
+
+QStringList Reasons(const QList<TRunRecord> &Records)
+{
+    QStringList reasons;
+    for (const TRunRecord &record : Records)
+        reasons << record.Reason;
+    return reasons;
+}
+
+// The reasons of the records in the file, oldest first, read by a connection of our own.
+QStringList ReasonsInFile(const QString &FileName)
+{
+    QStringList reasons;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "check");
+        db.setDatabaseName(FileName);
+        // A writer may hold the file for the moment of its commit.
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"));
+        if (db.open()) {
+            QSqlQuery query(QStringLiteral("SELECT reason FROM runs ORDER BY id"), db);
+            while (query.next())
+                reasons << query.value(0).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase("check");
+    return reasons;
+}
+
+// True when another connection holds the file so that nobody may write it.
+bool IsLockedAgainstWriting(const QString &FileName)
+{
+    bool locked = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "probe");
+        db.setDatabaseName(FileName);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            locked = !query.exec(QStringLiteral("PRAGMA user_version = 0"));
+        }
+    }
+    QSqlDatabase::removeDatabase("probe");
+    return locked;
+}
+
+// Limits the size any file of this process may reach, as a full disk does.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t Bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN); // a refused write returns an error instead
+        getrlimit(RLIMIT_FSIZE, &FSaved);
+        rlimit limit = FSaved;
+        limit.rlim_cur = Bytes;
+        FActive = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() { Lift(); }
+    void Lift()
+    {
+        if (FActive)
+            setrlimit(RLIMIT_FSIZE, &FSaved);
+        FActive = false;
+    }
+    bool IsActive() const { return FActive; }
+
+private:
+    rlimit FSaved{};
+    bool FActive = false;
+};
+
+} // namespace
+
+class TstHistory : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void roundTrip();
+    void filters_data();
+    void filters();
+    void damagedFileIsSetAside_data();
+    void damagedFileIsSetAside();
+    void readOnlyFileIsSetAside();
+    void readOnlyFolderKeepsRecordsInMemory();
+    void lockedFileWaitsOnceThenIsSetAside();
+    void fileThatCannotGrowKeepsRecordsInMemory();
+    void pruneKeepsTheChosenDays();
+    void killLosesNothingWritten();
+
+private:
+    QString Path() const { return FDir->filePath(QStringLiteral("History.db")); }
+    std::unique_ptr<QTemporaryDir> FDir;
+};
+
+void TstHistory::init()
+{
+    FDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(FDir->isValid());
+}
+
+void TstHistory::roundTrip()
+{
+    QList<TRunRecord> written;
+    {
+        THistory history(Path());
+        QVERIFY(history.Open());
+        TRunRecord note;
+        note.Ran = Morning.addMSecs(123);
+        note.Result = TRunResult::Note;
+        note.Reason = QStringLiteral("Sorv started");
+        TRunRecord manual = Run(Morning.addSecs(65).addMSecs(7));
+        manual.Due = QDateTime();
+        manual.Trigger = TRunTrigger::Manual;
+        TRunRecord late = Run(Morning.addSecs(125), TRunResult::Failed,
+                              QStringLiteral("File not found: /srv/bells/ende – ß.mp3"));
+        late.Trigger = TRunTrigger::CatchUp;
+        late.MediaFile = QStringLiteral("/srv/bells/ende – ß.mp3");
+        written = {note, manual, late};
+        for (const TRunRecord &record : written)
+            history.Record(record);
+    }
+    THistory again(Path());
+    QVERIFY(again.Open());
+    const QList<TRunRecord> read = again.Newest(10);
+    QCOMPARE(read.size(), written.size());
+    for (int i = 0; i < read.size(); ++i)
+        QCOMPARE(Describe(read.at(i)), Describe(written.at(written.size() - 1 - i)));
+    QVERIFY(again.SetAside().isEmpty());
+}
+
+void TstHistory::filters_data()
+{
+    QTest::addColumn<bool>("problemsOnly");
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QStringList>("expected");
+    const QDate first = Morning.date();
+    QTest::newRow("all, newest first")
+        << false << QDate() << 10 << QStringList{"d2 missed", "d2 ok", "d1 failed", "d1 ok"};
+    QTest::newRow("limit") << false << QDate() << 3
+                           << QStringList{"d2 missed", "d2 ok", "d1 failed"};
+    QTest::newRow("problems") << true << QDate() << 10 << QStringList{"d2 missed", "d1 failed"};
+    QTest::newRow("one day") << false << first << 10 << QStringList{"d1 failed", "d1 ok"};
+    QTest::newRow("problems of one day")
+        << true << first.addDays(1) << 10 << QStringList{"d2 missed"};
+    QTest::newRow("a day without records") << false << first.addDays(5) << 10 << QStringList{};
+}
+
+void TstHistory::filters()
+{
+    QFETCH(bool, problemsOnly);
+    QFETCH(QDate, day);
+    QFETCH(int, limit);
+    QFETCH(QStringList, expected);
+    THistory history(Path());
+    QVERIFY(history.Open());
+    history.Record(Run(Morning, TRunResult::Played, "d1 ok"));
+    history.Record(Run(Morning.addSecs(3600), TRunResult::Failed, "d1 failed"));
+    // The last minute of the day belongs to it; midnight to the next.
+    history.Record(Run(Morning.addDays(1).addSecs(-7 * 3600), TRunResult::Played, "d2 ok"));
+    history.Record(Run(Morning.addDays(1), TRunResult::Missed, "d2 missed"));
+    QCOMPARE(Reasons(history.Newest(limit, {problemsOnly, day})), expected);
+}
+
+void TstHistory::damagedFileIsSetAside_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("text named like the database") << QByteArray("[Options]\nStartMin=1\n");
+    QByteArray header("SQLite format 3\0", 16);
+    QTest::newRow("a database cut off after its header") << header + QByteArray(84, '\x01');
+}
+
+void TstHistory::damagedFileIsSetAside()
+{
+    QFETCH(QByteArray, content);
+    QVERIFY(writeFile(Path(), content));
+    THistory history(Path());
+    QSignalSpy trouble(&history, &THistory::Trouble);
+    QVERIFY(history.Open());
+    history.Record(Run(Morning, TRunResult::Played, "after"));
+    QVERIFY(history.IsKept());
+    QCOMPARE(trouble.count(), 0);
+    QCOMPARE(history.SetAside().size(), 1);
+    QCOMPARE(readFile(history.SetAside().constFirst()), content); // kept as it was
+    QCOMPARE(ReasonsInFile(Path()), QStringList{"after"});
+}
+
+void TstHistory::readOnlyFileIsSetAside()
+{
+    {
+        THistory history(Path());
+        history.Record(Run(Morning, TRunResult::Played, "before"));
+    }
+    QVERIFY(QFile::setPermissions(Path(), QFile::ReadOwner | QFile::ReadGroup));
+    THistory history(Path());
+    QSignalSpy trouble(&history, &THistory::Trouble);
+    history.Record(Run(Morning.addSecs(60), TRunResult::Played, "after"));
+    QCOMPARE(trouble.count(), 0);
+    QCOMPARE(history.SetAside().size(), 1);
+    QCOMPARE(ReasonsInFile(history.SetAside().constFirst()), QStringList{"before"});
+    QCOMPARE(ReasonsInFile(Path()), QStringList{"after"});
+}
+
+void TstHistory::readOnlyFolderKeepsRecordsInMemory()
+{
+    const QString folder = FDir->filePath("ro");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    const QString path = folder + "/History.db";
+    THistory history(path);
+    QSignalSpy trouble(&history, &THistory::Trouble);
+    QVERIFY(!history.Open());
+    history.Record(Run(Morning, TRunResult::Played, "one"));
+    history.Record(Run(Morning.addSecs(60), TRunResult::Failed, "two"));
+    QVERIFY(!history.IsKept());
+    QCOMPARE(trouble.count(), 1); // said once
+    QVERIFY(trouble.at(0).at(0).toString().startsWith("History cannot be kept: "));
+    QCOMPARE(Reasons(history.Newest(10)), (QStringList{"two", "one"}));
+    QCOMPARE(Reasons(history.Newest(10, {true, {}})), QStringList{"two"});
+
+    // Tried again only after a while, by the records' clock; then nothing is lost.
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    history.Record(Run(Morning.addSecs(120), TRunResult::Played, "three"));
+    QVERIFY(!QFileInfo::exists(path));
+    history.Record(
+        Run(Morning.addSecs(60 + THistory::RetryMinutes * 60), TRunResult::Played, "four"));
+    QVERIFY(history.IsKept());
+    QCOMPARE(ReasonsInFile(path), (QStringList{"one", "two", "three", "four"}));
+    QCOMPARE(Reasons(history.Newest(10)), (QStringList{"four", "three", "two", "one"}));
+    QCOMPARE(trouble.count(), 1);
+}
+
+void TstHistory::lockedFileWaitsOnceThenIsSetAside()
+{
+    {
+        THistory history(Path());
+        history.Record(Run(Morning, TRunResult::Played, "before"));
+    }
+    QProcess other;
+    other.start("sqlite3", {Path()});
+    QVERIFY2(other.waitForStarted(), "sqlite3 is part of the test set-up");
+    const auto stop = qScopeGuard([&other] {
+        other.kill();
+        other.waitForFinished();
+    });
+    // Reading in a transaction of its own, as a backup does; it waits out our probes.
+    other.write(".timeout 10000\nBEGIN;\nSELECT count(*) FROM runs;\n");
+    QTRY_VERIFY(IsLockedAgainstWriting(Path()));
+
+    THistory history(Path());
+    QSignalSpy trouble(&history, &THistory::Trouble);
+    history.Record(Run(Morning.addSecs(60), TRunResult::Played, "one"));
+    QVERIFY(!history.IsKept());
+    QVERIFY(history.SetAside().isEmpty()); // a lock may be short: not yet
+    QCOMPARE(trouble.count(), 1);
+    QCOMPARE(Reasons(history.Newest(10)), (QStringList{"one", "before"})); // reading still works
+
+    history.Record(
+        Run(Morning.addSecs(120 + THistory::RetryMinutes * 60), TRunResult::Played, "two"));
+    QVERIFY(history.IsKept());
+    QCOMPARE(history.SetAside().size(), 1);
+    QCOMPARE(ReasonsInFile(Path()), (QStringList{"one", "two"}));
+
+    // The other program's file went aside with it, as it was.
+    other.write("COMMIT;\n");
+    other.closeWriteChannel();
+    QVERIFY(other.waitForFinished());
+    QCOMPARE(ReasonsInFile(history.SetAside().constFirst()), QStringList{"before"});
+}
+
+void TstHistory::fileThatCannotGrowKeepsRecordsInMemory()
+{
+    THistory history(Path());
+    QSignalSpy trouble(&history, &THistory::Trouble);
+    history.Record(Run(Morning, TRunResult::Played, "before"));
+    QVERIFY(history.IsKept());
+    {
+        FileSizeLimit full(1024);
+        QVERIFY(full.IsActive());
+        history.Record(Run(Morning.addSecs(60), TRunResult::Played, "one"));
+        history.Record(Run(Morning.addSecs(120), TRunResult::Played, "two"));
+    }
+    QVERIFY(!history.IsKept());
+    QCOMPARE(trouble.count(), 1);
+    QVERIFY(history.SetAside().isEmpty()); // a new file would not fit either
+    QCOMPARE(Reasons(history.Newest(10)), (QStringList{"two", "one", "before"}));
+
+    history.Record(
+        Run(Morning.addSecs(60 + THistory::RetryMinutes * 60), TRunResult::Played, "three"));
+    QVERIFY(history.IsKept());
+    QCOMPARE(ReasonsInFile(Path()), (QStringList{"before", "one", "two", "three"}));
+}
+
+void TstHistory::pruneKeepsTheChosenDays()
+{
+    THistory history(Path());
+    history.KeepDays = 3;
+    const QDate today = Morning.date();
+    for (int back = 5; back >= 1; --back)
+        history.Record(Run(QDateTime(today.addDays(-back), QTime(23, 59, 59)), TRunResult::Played,
+                           QString::number(back)));
+    // The first record of a day prunes.
+    history.Record(Run(Morning, TRunResult::Played, "0"));
+    QCOMPARE(Reasons(history.Newest(10)), (QStringList{"0", "1", "2", "3"}));
+    QCOMPARE(ReasonsInFile(Path()), (QStringList{"3", "2", "1", "0"}));
+}
+
+void TstHistory::killLosesNothingWritten()
+{
+    QProcess writer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("SORV_HISTORY_WRITER", Path());
+    writer.setProcessEnvironment(env);
+    writer.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(writer.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(ReasonsInFile(Path()).size() >= 20, 120000);
+    writer.kill();
+    QVERIFY(writer.waitForFinished());
+
+    THistory history(Path());
+    QVERIFY(history.Open());
+    QVERIFY(history.SetAside().isEmpty());
+    const QStringList reasons = ReasonsInFile(Path());
+    QVERIFY(reasons.size() >= 20);
+    for (int i = 0; i < reasons.size(); ++i)
+        QCOMPARE(reasons.at(i), QString::number(i + 1));
+}
+
+// Writes numbered records until killed.
+static int RunWriter(const QString &FileName)
+{
+    THistory history(FileName);
+    for (int n = 1;; ++n)
+        history.Record(Run(Morning.addSecs(n), TRunResult::Played, QString::number(n)));
+}
+
+// File permissions bind only an ordinary user, and the program runs as one: as root,
+// the tests give up root first.
+static bool RunAsOrdinaryUser()
+{
+    if (geteuid() != 0)
+        return true;
+    const gid_t nogroup = 65534;
+    const uid_t nobody = 65534;
+    return setgroups(0, nullptr) == 0 && setgid(nogroup) == 0 && setuid(nobody) == 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (!RunAsOrdinaryUser()) {
+        fprintf(stderr, "cannot leave root to test file permissions\n");
+        return 1;
+    }
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("SORV_HISTORY_WRITER"))
+        return RunWriter(qEnvironmentVariable("SORV_HISTORY_WRITER"));
+    TstHistory test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_history.moc"
