@@ -40,6 +40,12 @@ bool isPlaying(const TMediaPlayer *player)
     return player->Mode() == TMPModes::mpPlaying;
 }
 
+void removeFile(const QString &path)
+{
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        QFile::remove(path);
+}
+
 template <typename T> void createChannel(T *&global, QObject *owner)
 {
     global = new T(owner);
@@ -53,8 +59,10 @@ TMediaPlayerForm::TMediaPlayerForm(QObject *Owner) : QObject(Owner) {}
 TMediaPlayerForm::~TMediaPlayerForm()
 {
     // The players are our children and still alive here: silence them and drop the copies.
-    if (FPlayerA && FPlayerB)
+    if (FPlayerA && FPlayerB) {
+        CancelPrepared();
         StopPlayback();
+    }
 }
 
 void TMediaPlayerForm::FormCreate()
@@ -65,6 +73,7 @@ void TMediaPlayerForm::FormCreate()
 
 void TMediaPlayerForm::LoadFile(qint32 Channel, const QString &FileName, qint32 Volume)
 {
+    CancelPrepared();
     FMediaFile = FileName;
     FVolume = Volume;
     const QString prefix = QStringLiteral("ch") + QString::number(Channel);
@@ -76,6 +85,60 @@ void TMediaPlayerForm::LoadFile(qint32 Channel, const QString &FileName, qint32 
     // tried again: the channel cannot play it anyway.
     if (FCopyError.isEmpty())
         FCopyError = CopyMediaFile(FileName, FCopyB);
+}
+
+void TMediaPlayerForm::PrepareFile(qint32 Channel, const QString &FileName)
+{
+    CancelPrepared();
+    if (!QFileInfo(FileName).isFile())
+        return;
+    const QString prefix = QStringLiteral("ch") + QString::number(Channel);
+    const QString ext = extensionOf(FileName);
+    TPrepared prepared{FileName, MakeUniqueFileName(TempFolder, prefix, ext), QString()};
+    if (!CopyMediaFile(FileName, prepared.CopyA).isEmpty())
+        return;
+    prepared.CopyB = MakeUniqueFileName(TempFolder, prefix, ext);
+    if (!CopyMediaFile(FileName, prepared.CopyB).isEmpty()) {
+        removeFile(prepared.CopyA);
+        return;
+    }
+    FPlayerA->OpenAhead(prepared.CopyA);
+    FPlayerB->OpenAhead(prepared.CopyB);
+    FPrepared = prepared;
+}
+
+bool TMediaPlayerForm::StartPrepared(const QString &FileName, qint32 Volume, bool StartPaused)
+{
+    if (FPrepared.File.isEmpty() || FPrepared.File != FileName)
+        return false;
+    const TPrepared prepared = FPrepared;
+    FPrepared = TPrepared();
+    StopPlayback();
+    FMediaFile = prepared.File;
+    FVolume = Volume;
+    FCopyA = prepared.CopyA;
+    FCopyB = prepared.CopyB;
+    FCopyError.clear();
+    try {
+        StartPlayback(StartPaused);
+    } catch (...) {
+        // A failed open leaves the other player's decoder unused.
+        FPlayerA->DropAhead();
+        FPlayerB->DropAhead();
+        throw;
+    }
+    return true;
+}
+
+void TMediaPlayerForm::CancelPrepared()
+{
+    if (FPrepared.File.isEmpty())
+        return;
+    FPlayerA->DropAhead();
+    FPlayerB->DropAhead();
+    removeFile(FPrepared.CopyA);
+    removeFile(FPrepared.CopyB);
+    FPrepared = TPrepared();
 }
 
 void TMediaPlayerForm::openCopy(TMediaPlayer *player, const QString &copy)
@@ -124,10 +187,8 @@ void TMediaPlayerForm::StopPlayback()
             player->Stop();
         player->Close();
     }
-    for (TMediaPlayer *player : {FPlayerA, FPlayerB}) {
-        if (!player->FileName.isEmpty() && QFileInfo(player->FileName).isFile())
-            QFile::remove(player->FileName);
-    }
+    for (TMediaPlayer *player : {FPlayerA, FPlayerB})
+        removeFile(player->FileName);
 }
 
 void TMediaPlayerForm::PausePlayback()

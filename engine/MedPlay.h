@@ -16,8 +16,21 @@ public:
     ~TMediaPlayerForm() override;
 
     // Remembers FileName and Volume (percent) and makes the two copies. A failed copy
-    // is not reported here: StartPlayback's open then fails.
+    // is not reported here: StartPlayback's open then fails. Drops a prepared file.
     void LoadFile(qint32 Channel, const QString &FileName, qint32 Volume);
+    // Readies FileName for an event due in a few seconds, while the channel goes on
+    // playing what it plays: makes its two copies and opens them on decoders of their
+    // own, with the sound output held open. A file that cannot be copied is left
+    // unprepared; the event then loads it as usual. Replaces an earlier preparation.
+    void PrepareFile(qint32 Channel, const QString &FileName);
+    // Plays FileName as LoadFile and StartPlayback would, from what PrepareFile made
+    // ready, so that its first sound comes at once. False, with the channel as it
+    // was, when FileName is not the prepared file. Throws as StartPlayback does.
+    bool StartPrepared(const QString &FileName, qint32 Volume, bool StartPaused);
+    // Drops a preparation that no event used: its decoders and its copies.
+    void CancelPrepared();
+    // The file PrepareFile readied and no start or cancel has used yet, or empty.
+    QString PreparedFile() const { return FPrepared.File; }
     // Stops the channel, opens both players on the copies, starts A (or holds it
     // paused when StartPaused) and sets both volumes. Throws EMCIDeviceError when a
     // copy cannot be opened.
@@ -48,6 +61,13 @@ private:
     // The turn-taking: when Ended has played to its end, Next plays.
     void PassTurn(TMediaPlayer *Ended, TMediaPlayer *Next);
 
+    struct TPrepared
+    {
+        QString File;
+        QString CopyA;
+        QString CopyB;
+    };
+    TPrepared FPrepared;
     QString FMediaFile;
     qint32 FVolume = 0;
     QString FCopyA;

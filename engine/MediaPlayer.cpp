@@ -82,6 +82,7 @@ TMediaPlayer::TMediaPlayer(QObject *Owner) : QObject(Owner), FVoice(Engine::inst
 
 TMediaPlayer::~TMediaPlayer()
 {
+    DropAhead();
     Close();
     {
         Lock lock(Engine::instance().mutex());
@@ -97,9 +98,19 @@ void TMediaPlayer::Open()
     const QString name = DisplayName.isEmpty() ? FileName : DisplayName;
     Engine &engine = Engine::instance();
     const auto deadline = std::chrono::steady_clock::now() + OpenTimeout;
-    auto decoder = SoundEngine::Decoder::start(FileName);
+    bool ahead = false;
+    auto decoder = takeDecoder(ahead);
     engine.requestOutput();
     QString problem = decoder->waitReady(OpenTimeout);
+    if (!problem.isEmpty() && ahead) {
+        // Opened ahead, the file may have been changing then: try it once more now.
+        decoder->release();
+        decoder = SoundEngine::Decoder::start(FileName);
+        problem = decoder->waitReady(std::max<std::chrono::milliseconds>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                  std::chrono::steady_clock::now()),
+            MinOutputWait));
+    }
     if (problem.isEmpty()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
@@ -125,6 +136,35 @@ void TMediaPlayer::Open()
     v.autoRewind = AutoRewind;
     v.gain = v.gainNow = 1.0f;
     v.position = 0;
+}
+
+std::shared_ptr<SoundEngine::Decoder> TMediaPlayer::takeDecoder(bool &ahead)
+{
+    ahead = FAhead && FAheadFile == FileName;
+    if (!ahead)
+        return SoundEngine::Decoder::start(FileName);
+    auto decoder = std::move(FAhead);
+    DropAhead(); // only the output's hold is left to end
+    return decoder;
+}
+
+void TMediaPlayer::OpenAhead(const QString &File)
+{
+    DropAhead();
+    FAhead = SoundEngine::Decoder::start(File);
+    FAheadFile = File;
+    Engine::instance().holdOutput(true);
+}
+
+void TMediaPlayer::DropAhead()
+{
+    if (FAheadFile.isNull())
+        return;
+    if (FAhead)
+        FAhead->release();
+    FAhead.reset();
+    FAheadFile = QString();
+    Engine::instance().holdOutput(false);
 }
 
 void TMediaPlayer::Close()

@@ -40,6 +40,7 @@ enum class TMPDeviceTypes
 };
 
 namespace SoundEngine {
+class Decoder;
 class Voice;
 struct Report;
 } // namespace SoundEngine
@@ -67,6 +68,12 @@ public:
     // first. Throws EMCIDeviceError naming the file and the reason, after a few seconds
     // at most.
     void Open();
+    // Starts opening File in the background and keeps the sound output ready, leaving
+    // what this player plays as it is, so that an Open of that very file later finds
+    // its first samples decoded. Replaces an earlier start; Close keeps it.
+    void OpenAhead(const QString &File);
+    // Drops what OpenAhead started.
+    void DropAhead();
     void Close();
     // Plays from the current position (from the beginning when at the end and
     // AutoRewind is on) without waiting. On a playing player playback just goes on and
@@ -102,7 +109,12 @@ private:
     void post(TMPNotifyValues reason);
     bool takeNotify();
 
+    // Takes the decoder OpenAhead started for FileName, or starts one.
+    std::shared_ptr<SoundEngine::Decoder> takeDecoder(bool &ahead);
+
     std::shared_ptr<SoundEngine::Voice> FVoice;
+    std::shared_ptr<SoundEngine::Decoder> FAhead;
+    QString FAheadFile;
     TMPNotifyValues FNotifyValue = TMPNotifyValues::nvSuccessful;
 };
 

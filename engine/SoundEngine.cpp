@@ -111,9 +111,21 @@ QString Engine::waitOutput(std::chrono::milliseconds timeout)
     return m_output->waitRunning(timeout);
 }
 
+void Engine::holdOutput(bool hold)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_outputHolds += hold ? 1 : -1;
+    }
+    if (hold)
+        requestOutput();
+}
+
 bool Engine::anyPlaying()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_outputHolds > 0)
+        return true;
     return std::any_of(m_voices.begin(), m_voices.end(),
                        [](const auto &v) { return v->state == VoiceState::Playing; });
 }
@@ -128,7 +140,8 @@ bool Engine::mix(float *out, size_t frames)
         if (voice->state == VoiceState::Playing)
             m_work.push_back({voice.get(), 0});
     }
-    const bool audible = !m_work.empty();
+    // A held output counts as sounding, so that it does not close for silence.
+    const bool audible = !m_work.empty() || m_outputHolds > 0;
     // A voice that ends may append its successor, starting mid-block.
     for (size_t i = 0; i < m_work.size(); ++i)
         mixVoice(*m_work[i].voice, m_work[i].offset, out, frames);

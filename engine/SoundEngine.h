@@ -105,6 +105,9 @@ public:
     void requestOutput();
     // Waits until the output runs; empty text, or why there is no sound output.
     QString waitOutput(std::chrono::milliseconds timeout);
+    // Keeps the output stream open while nothing plays (true), so that a sound
+    // prepared ahead starts at once; each true is ended by one false.
+    void holdOutput(bool hold);
 
 private:
     Engine();
@@ -119,6 +122,7 @@ private:
     std::vector<std::shared_ptr<Voice>> m_voices;
     quint32 m_lastDeviceId = 0;
     quint64 m_block = 0;
+    int m_outputHolds = 0;
     struct Work
     {
         Voice *voice;

@@ -40,6 +40,13 @@ namespace {
 
 constexpr float Quiet = 0.01f;
 
+// Whether the sound server has an output stream of ours.
+bool hasOurStream(const TestPulse &pulse)
+{
+    return pulse.pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")})
+        .contains(QLatin1String("application.name = \"Sorv\""));
+}
+
 QStringList copiesIn(const QString &folder)
 {
     return QDir(folder).entryList({QStringLiteral("ch*")}, QDir::Files | QDir::Hidden);
@@ -98,6 +105,11 @@ private Q_SLOTS:
     void badFilesFailClearly();
     void unreadableFileFailsOrPlays();
     void truncatedMp3PlaysWhatItHas();
+    void preparedFileTakesOverFromWhatPlays();
+    void preparationOutlivesAStopAndHoldsTheOutput();
+    void startOfAnotherFileLeavesThePreparation();
+    void fileThatCannotBeCopiedIsNotPrepared();
+    void badPreparedFileFailsClearlyAtItsStart();
 };
 
 void TestMedPlay::initTestCase()
@@ -120,8 +132,10 @@ void TestMedPlay::cleanupTestCase()
 
 void TestMedPlay::cleanup()
 {
-    for (qint32 n = 1; n <= 5; ++n)
+    for (qint32 n = 1; n <= 5; ++n) {
+        ChannelForm(n)->CancelPrepared();
         ChannelForm(n)->StopPlayback();
+    }
     QCOMPARE(copiesIn(m_temp.path()), QStringList());
     QTest::qWait(DrainMs); // the next test starts in silence
 }
@@ -557,6 +571,115 @@ void TestMedPlay::truncatedMp3PlaysWhatItHas()
     QVERIFY(Peak(rec.samples) > 0.3f);
     QVERIFY(playerA(MediaPlayerForm4)->Mode() == TMPModes::mpPlaying ||
             playerB(MediaPlayerForm4)->Mode() == TMPModes::mpPlaying);
+}
+
+// A file prepared while the channel plays another takes over at its start: the old
+// sound goes on without a break while the new file is copied and decoded, and the
+// new one follows it at once.
+void TestMedPlay::preparedFileTakesOverFromWhatPlays()
+{
+    const QString old = media("before.ogg"), next = media("next.mp3");
+    QVERIFY(TestMedia::MakeTone(old, 1.0, 0.5, 440));
+    QVERIFY(TestMedia::MakeTone(next, 1.0, 0.5, 1000));
+    const auto rec = recordUnstarved([&] {
+        play(MediaPlayerForm4, 4, old);
+        QTest::qWait(500);
+        MediaPlayerForm4->PrepareFile(4, next);
+        QCOMPARE(MediaPlayerForm4->PreparedFile(), next);
+        QTest::qWait(500);
+        QVERIFY(MediaPlayerForm4->StartPrepared(next, 100, false));
+        QTest::qWait(800);
+    });
+    QVERIFY2(rec, "the sound server ran dry in every attempt");
+    QVERIFY2(rec->error.isEmpty(), qPrintable(rec->error));
+    QVERIFY(MediaPlayerForm4->HoldsFile(next));
+    QCOMPARE(MediaPlayerForm4->PreparedFile(), QString());
+    QCOMPARE(copiesIn(m_temp.path()).size(), 2); // the old copies are gone
+    const std::vector<float> &s = rec->samples;
+    const size_t first = FirstSound(s, Quiet), last = LastSound(s, Quiet);
+    QVERIFY(first < last);
+    const size_t window = TestMedia::Rate / 10;
+    QVERIFY(ToneLevel(s, rec->rate, 440, first, first + window) > 0.3);
+    QVERIFY(ToneLevel(s, rec->rate, 1000, last - window, last) > 0.3);
+    // No break while preparing, none worth hearing at the change (a block or two).
+    for (const Stretch &gap : Silences(s, Quiet, 3, first, last))
+        QVERIFY2(gap.length < size_t(TestMedia::Rate / 20),
+                 qPrintable(QStringLiteral("%1 ms of silence").arg(gap.length * 1000 / rec->rate)));
+}
+
+// A stop of the channel between the preparation and its start (a stop event in the
+// same minute) keeps the preparation; meanwhile the output stream stays open with
+// nothing playing, and closes once the preparation is given up.
+void TestMedPlay::preparationOutlivesAStopAndHoldsTheOutput()
+{
+    const QString file = media("outlives.wav");
+    QVERIFY(TestMedia::MakeTone(file, 0.5));
+    MediaPlayerForm5->PrepareFile(5, file);
+    QTRY_VERIFY(hasOurStream(m_pulse));
+    // Longer than the stream lingers after the last sound.
+    QTest::qWait(3000);
+    QVERIFY(hasOurStream(m_pulse));
+    MediaPlayerForm5->StopPlayback();
+    QVERIFY(MediaPlayerForm5->StartPrepared(file, 100, false));
+    QCOMPARE(playerA(MediaPlayerForm5)->Mode(), TMPModes::mpPlaying);
+    QTRY_VERIFY(playerA(MediaPlayerForm5)->Position() > 0);
+
+    MediaPlayerForm5->StopPlayback();
+    MediaPlayerForm5->PrepareFile(5, file);
+    QTRY_VERIFY(hasOurStream(m_pulse));
+    MediaPlayerForm5->CancelPrepared();
+    QTRY_VERIFY_WITH_TIMEOUT(!hasOurStream(m_pulse), 10000);
+}
+
+// An event for another file than the prepared one leaves the channel to the usual
+// load; a load then gives the preparation up with its copies.
+void TestMedPlay::startOfAnotherFileLeavesThePreparation()
+{
+    const QString playing = media("playing.wav"), prepared = media("prepared.wav");
+    QVERIFY(TestMedia::MakeTone(playing, 1.0));
+    QVERIFY(TestMedia::MakeTone(prepared, 1.0));
+    play(MediaPlayerForm1, 1, playing);
+    MediaPlayerForm1->PrepareFile(1, prepared);
+    QCOMPARE(copiesIn(m_temp.path()).size(), 4);
+    QVERIFY(!MediaPlayerForm1->StartPrepared(media("other.wav"), 100, false));
+    QVERIFY(MediaPlayerForm1->HoldsFile(playing));
+    QCOMPARE(playerA(MediaPlayerForm1)->Mode(), TMPModes::mpPlaying);
+    QCOMPARE(MediaPlayerForm1->PreparedFile(), prepared);
+
+    play(MediaPlayerForm1, 1, playing);
+    QCOMPARE(MediaPlayerForm1->PreparedFile(), QString());
+    QCOMPARE(copiesIn(m_temp.path()).size(), 2);
+    QVERIFY(!MediaPlayerForm1->StartPrepared(prepared, 100, false));
+}
+
+void TestMedPlay::fileThatCannotBeCopiedIsNotPrepared()
+{
+    const QString missing = media("missing.mp3");
+    MediaPlayerForm2->PrepareFile(2, missing);
+    QCOMPARE(MediaPlayerForm2->PreparedFile(), QString());
+    QCOMPARE(copiesIn(m_temp.path()), QStringList());
+    QVERIFY(!MediaPlayerForm2->StartPrepared(missing, 100, false));
+}
+
+// A file that copies but does not decode fails at its start as a loaded one does,
+// naming the user's file, and the channel stays silent.
+void TestMedPlay::badPreparedFileFailsClearlyAtItsStart()
+{
+    const QString file = media("words.mp3");
+    QFile text(file);
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray("Not a sound, only words.\n").repeated(100));
+    text.close();
+    MediaPlayerForm3->PrepareFile(3, file);
+    QCOMPARE(MediaPlayerForm3->PreparedFile(), file);
+    try {
+        MediaPlayerForm3->StartPrepared(file, 100, false);
+        QFAIL("StartPrepared did not fail");
+    } catch (const EMCIDeviceError &e) {
+        QVERIFY2(e.Message.contains(file), qPrintable(e.Message));
+    }
+    QVERIFY(playerA(MediaPlayerForm3)->Mode() != TMPModes::mpPlaying);
+    QVERIFY(MediaPlayerForm3->HoldsFile(file));
 }
 
 QTEST_GUILESS_MAIN(TestMedPlay)

@@ -92,11 +92,17 @@ bool EngineWorkout::playOnChannel(int index)
     const bool broken = index % 10 == 9;
     const QString file = broken ? m_broken : m_media.at(index % m_media.size());
     const bool held = index % 7 == 6;
-    // What the scheduler does for a media event.
-    channel->StopPlayback();
-    channel->LoadFile(number, file, 80);
+    // What the scheduler does for a media event: some are prepared a little ahead,
+    // some preparations are given up for another file.
+    const bool prepared = index % 6 == 1;
+    if (prepared || index % 8 == 5)
+        channel->PrepareFile(number, prepared ? file : m_media.at((index + 1) % m_media.size()));
     try {
-        channel->StartPlayback(held);
+        if (!prepared || !channel->StartPrepared(file, 80, held)) {
+            channel->StopPlayback();
+            channel->LoadFile(number, file, 80);
+            channel->StartPlayback(held);
+        }
     } catch (const EMCIDeviceError &) {
         if (broken)
             return true;
@@ -139,6 +145,8 @@ bool EngineWorkout::preview(int index)
 bool EngineWorkout::settle(const TestPulse &pulse)
 {
     stopAllChannels();
+    for (int channel = 1; channel <= Channels; ++channel)
+        ChannelForm(channel)->CancelPrepared();
     m_preview->Close();
     if (!SoundEngine::WaitForWorkers(std::chrono::milliseconds(EventWaitMs)))
         return fail(QStringLiteral("decoders are still running"));

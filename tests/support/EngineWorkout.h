@@ -9,7 +9,8 @@ class TMediaPlayer;
 class TestPulse;
 
 // Runs media events through the five channels the way a day of events does: each
-// event replaces what its channel plays, some start held and are resumed, every
+// event replaces what its channel plays, some are prepared ahead, some preparations
+// are dropped, some start held and are resumed, every
 // fourth stops all channels, every fifth sets the mixer's
 // master volume, every tenth fails on a broken file, and the event
 // editor's preview player plays and stops files in between. Used to show that the
