@@ -2,7 +2,8 @@
 //   bench_sound loopgap   silence and lost or added sound at the junctions of a loop,
 //                         for WAV, FLAC, Ogg and MP3, at the sink's default block and at
 //                         a 20 ms block, for a channel and for mpv --loop-file=inf
-//   bench_sound latency   time from play to the first sound rendered by the sink
+//   bench_sound latency   time from play to the first sound rendered by the sink, also
+//                         for a channel that prepared its file ahead
 //   bench_sound five      CPU and memory of five channels looping five MP3 files
 //   bench_sound           all of them
 // SORV_BENCH_BUFFER_MS=<ms> tries another output buffering than the program's.
@@ -273,7 +274,8 @@ void latency(const QString &folder)
     }
     const QString file = folder + "/first.mp3";
     TestMedia::MakeTone(file, 2.0, 0.5f);
-    std::vector<double> fromPlay, fromPlayIdle, fromStart, fromStartIdle;
+    std::vector<double> fromPlay, fromPlayIdle, fromStart, fromStartIdle, fromPrepared,
+        fromPreparedIdle;
     const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
     // Waits for the listener; the time from t0 to the first sound, or nothing.
     const auto heardAfter = [&](MonitorListener &listener, auto t0, std::vector<double> &into) {
@@ -306,6 +308,15 @@ void latency(const QString &folder)
             ChannelForm(1)->StartPlayback(false);
             heardAfter(listener, t0, idle ? fromStartIdle : fromStart);
             ChannelForm(1)->StopPlayback();
+            // As the scheduler does: prepared a few seconds before its minute.
+            QTest::qWait(idle ? 3500 : 700);
+            ChannelForm(1)->PrepareFile(1, file);
+            QTest::qWait(3000);
+            listener.arm();
+            const auto t1 = std::chrono::steady_clock::now();
+            ChannelForm(1)->StartPrepared(file, 100, false);
+            heardAfter(listener, t1, idle ? fromPreparedIdle : fromPrepared);
+            ChannelForm(1)->StopPlayback();
         }
     }
     auto show = [](const char *what, std::vector<double> v) {
@@ -323,6 +334,8 @@ void latency(const QString &folder)
     show("Play of a player opened while the output was closed", fromPlayIdle);
     show("LoadFile + StartPlayback (2 copies, opens), running", fromStart);
     show("LoadFile + StartPlayback, output closed", fromStartIdle);
+    show("StartPrepared, prepared 3 s ahead, output running", fromPrepared);
+    show("StartPrepared, prepared 3 s ahead, output had closed", fromPreparedIdle);
 }
 
 // Waits as the program does, asleep in its event loop (QTest::qWait polls every few

@@ -16,6 +16,9 @@
 namespace {
 
 constexpr qint32 kChannels = 5;
+// How long before its minute a media event is prepared: more than one tick, so that
+// a tick always comes in time, and little enough that the copies are fresh.
+constexpr qint64 PrepareLeadSeconds = 6;
 
 // Delphi's zero date-time: the scheduler starts as if 00:00 had been processed.
 QDateTime ZeroDateTime()
@@ -70,15 +73,21 @@ void TScheduler::Start()
 void TScheduler::Tick()
 {
     if (FDisabled) {
+        CancelPreparations();
         QCoreApplication::processEvents();
         return;
     }
     const QDateTime now = SchedulerNow();
+    PrepareAhead(now);
     const QDateTime minute(now.date(), TimeToMinute(now));
     if (SameHourMinute(FLastTick, minute))
         return; // this minute has been processed (also by a pass still running below us)
     FLastTick = minute;
     RunPass(minute);
+    if (FPreparedFor == minute) {
+        CancelPreparations(); // left by events that did not run
+        FPreparedFor = QDateTime();
+    }
 }
 
 void TScheduler::RunPass(const QDateTime &Minute)
@@ -126,6 +135,39 @@ void TScheduler::RunPass(const QDateTime &Minute)
         QCoreApplication::processEvents();
         if (!alive || !AppConfig)
             return;
+    }
+}
+
+void TScheduler::PrepareAhead(const QDateTime &Now)
+{
+    const QDateTime minute(Now.date(), TimeToMinute(Now));
+    const QDateTime next = minute.addSecs(60);
+    if (FPreparedFor.isValid() && FPreparedFor < minute) {
+        CancelPreparations(); // that minute has passed
+        FPreparedFor = QDateTime();
+    }
+    if (FPreparedFor == next || Now.secsTo(next) > PrepareLeadSeconds || !AppConfig)
+        return;
+    CancelPreparations();
+    FPreparedFor = next;
+    const TEventList &events = AppConfig->Events;
+    for (qint32 i = 0; i < events.Count(); ++i) {
+        const TEventItem *event = events.Items(i);
+        if (event->EventType != etMedia || !event->Enabled ||
+            !IsEventTime(event->Hour, event->Minute, next) || !RunsOn(*event, next.date()))
+            continue;
+        const auto &media = static_cast<const TEventMediaItem &>(*event);
+        // A later event of the minute on the same channel replaces an earlier one.
+        if (TMediaPlayerForm *channel = ChannelForm(media.Channel))
+            channel->PrepareFile(media.Channel, media.MediaFile);
+    }
+}
+
+void TScheduler::CancelPreparations()
+{
+    for (qint32 channel = 1; channel <= kChannels; ++channel) {
+        if (TMediaPlayerForm *form = ChannelForm(channel))
+            form->CancelPrepared();
     }
 }
 
@@ -215,6 +257,8 @@ void TScheduler::PlayMedia(qint32 Channel, const QString &FileName, qint32 Volum
 {
     TMediaPlayerForm *channel = ChannelForm(Channel);
     if (!channel)
+        return;
+    if (channel->StartPrepared(FileName, Volume, FMuted))
         return;
     channel->StopPlayback();
     if (!QFileInfo(FileName).isFile())

@@ -36,6 +36,7 @@ public:
     // "Stop ALL": stops every channel and clears the run marks.
     void StopAllAndClearMarks();
 
+    // Plays on the channel: from its preparation when it was prepared for FileName.
     void PlayMedia(qint32 Channel, const QString &FileName, qint32 Volume);
     void StopChannel(qint32 Channel);
     void StopAllChannels();
@@ -82,12 +83,17 @@ Q_SIGNALS:
 
 private:
     void RunPass(const QDateTime &Minute);
+    // In the last seconds before a minute, prepares the media events due then on their
+    // channels, so that they sound on the minute; gives up preparations no event used.
+    void PrepareAhead(const QDateTime &Now);
+    void CancelPreparations();
     void ClearOldMarks(TEventItem &Event, const QDate &Today);
     void RecordNote(const QString &Text);
     TRunRecord RecordFor(const TEventItem &Event, TRunTrigger Trigger) const;
     static TRunResult ResultOf(const TEventItem &Event);
 
     QDateTime FLastTick;
+    QDateTime FPreparedFor; // the minute whose media events are prepared
     bool FMuted = false;
     bool FDisabled = false;
 };

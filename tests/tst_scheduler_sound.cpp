@@ -97,8 +97,10 @@ private Q_SLOTS:
     void init() { f = std::make_unique<EventsWindowFixture>(); }
     void cleanup()
     {
-        for (qint32 channel = 1; channel <= 5; ++channel)
+        for (qint32 channel = 1; channel <= 5; ++channel) {
+            ChannelForm(channel)->CancelPrepared();
             ChannelForm(channel)->StopPlayback();
+        }
         f.reset();
     }
 
@@ -117,6 +119,37 @@ private Q_SLOTS:
         const Recording rec = record(800);
         QVERIFY2(rec.error.isEmpty(), qPrintable(rec.error));
         QVERIFY(Peak(rec.samples) > 0.2f);
+    }
+
+    // In the last seconds before a minute its media events are prepared on their
+    // channels, which play on meanwhile; at the minute they start from it. A
+    // preparation no event used is given up after the minute.
+    void mediaEventsArePreparedAheadOfTheirMinute()
+    {
+        f->events().AddMedia(8, 15, -1, true, false, 4, other, 90);
+        f->events().AddMedia(8, 15, -1, false, false, 5, tone, 90);
+        f->events().AddMedia(8, 20, -1, true, false, 1, other, 90);
+        f->open();
+        play({4}, tone);
+        f->tickAt(8, 14, 50);
+        QCOMPARE(ChannelForm(4)->PreparedFile(), QString());
+        f->tickAt(8, 14, 56);
+        QCOMPARE(ChannelForm(4)->PreparedFile(), other);
+        QCOMPARE(ChannelForm(5)->PreparedFile(), QString()); // not enabled
+        QVERIFY(ChannelForm(4)->HoldsFile(tone));
+        QCOMPARE(channelStates(), QStringLiteral("---P-"));
+        f->tickAt(8, 15, 0);
+        QVERIFY(ChannelForm(4)->HoldsFile(other));
+        QCOMPARE(ChannelForm(4)->PreparedFile(), QString());
+        QCOMPARE(channelStates(), QStringLiteral("---P-"));
+        QCOMPARE(f->marks(), QStringLiteral("DS."));
+
+        f->tickAt(8, 19, 57);
+        QCOMPARE(ChannelForm(1)->PreparedFile(), other);
+        f->events().Items(2)->Enabled = false;
+        f->tickAt(8, 20, 1);
+        QCOMPARE(ChannelForm(1)->PreparedFile(), QString());
+        QCOMPARE(channelStates(), QStringLiteral("---P-"));
     }
 
     void muteHoldsChannelsAndNewlyStartedOnes()
