@@ -61,14 +61,14 @@ void TSorvMainForm::CreateTray()
         item->setCheckable(checkable);
         return item;
     };
-    ppTrayOpen = addItem("ppTrayOpen", QStringLiteral("Open"), false);
+    ppTrayOpen = addItem("ppTrayOpen", tr("Open"), false);
     N1 = ppTray->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
-    ppTrayDisable = addItem("ppTrayDisable", QStringLiteral("Disable"), true);
-    ppTrayMute = addItem("ppTrayMute", QStringLiteral("Mute"), true);
+    ppTrayDisable = addItem("ppTrayDisable", tr("Disable"), true);
+    ppTrayMute = addItem("ppTrayMute", tr("Mute"), true);
     ppTrayN1 = ppTray->addSeparator();
     ppTrayN1->setObjectName(QStringLiteral("ppTrayN1"));
-    ppTrayExit = addItem("ppTrayExit", QStringLiteral("Exit"), false);
+    ppTrayExit = addItem("ppTrayExit", tr("Exit"), false);
     connect(ppTray, &QMenu::triggered, this, &TSorvMainForm::ppTrayClick);
 
     TrayIcon = new QSystemTrayIcon(this);
@@ -246,7 +246,7 @@ bool TSorvMainForm::eventFilter(QObject *watched, QEvent *event)
 
 void TSorvMainForm::SecondInstance()
 {
-    ShowBalloon(windowTitle(), QStringLiteral("Already Running"));
+    ShowBalloon(windowTitle(), tr("Already Running"));
     // Without a notification area the balloon and the Open item cannot be seen:
     // a second start is then the way to reach the events window.
     if (!QSystemTrayIcon::isSystemTrayAvailable())

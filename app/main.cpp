@@ -3,11 +3,13 @@
 #include "app/SingleInstance.h"
 #include "app/UnixSignals.h"
 #include "support/ErrorReport.h"
+#include "support/Translations.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLocale>
 #include <QSessionManager>
 #include <QTextStream>
 
@@ -41,6 +43,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Sorv"));
     // Names the desktop entry, so desktops (Wayland's app id) show its name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.sorv.Sorv"));
+    // The user's language, before any window exists.
+    InstallTranslations(QLocale::system(), TranslationsFolder());
     QApplication::setQuitOnLastWindowClosed(false);
 
     // A second copy tells the first and ends before it touches any file.

@@ -372,9 +372,9 @@ void TScheduler::SetDisabled(bool On)
 QString TScheduler::StatusText() const
 {
     if (FDisabled)
-        return QStringLiteral("DISABLED");
+        return tr("DISABLED");
     if (FMuted)
-        return QStringLiteral("NO SOUNDS");
+        return tr("NO SOUNDS");
     return QString();
 }
 

@@ -81,3 +81,5 @@ install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/resources/sorv.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/resources/sorv.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+include(resources/translations.cmake)

@@ -3,6 +3,7 @@
 #include "support/Exceptions.h"
 #include "support/MsgBoxW.h"
 
+#include <QCoreApplication>
 #include <QScopedValueRollback>
 #include <QtDebug>
 
@@ -30,7 +31,7 @@ void showReport(const QString &message)
 
 QString unknownErrorText()
 {
-    return QStringLiteral("An unexpected error occurred.");
+    return QCoreApplication::translate("ErrorReport", "An unexpected error occurred.");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "support/VersionInfo.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QtEndian>
 #include <cstring>
@@ -241,7 +242,7 @@ QString FormatFileVersion(const TFileVersion &Version)
 
 QString VersionText(const TVersionInfo &Info)
 {
-    QString text = QStringLiteral("Version ");
+    QString text = QCoreApplication::translate("TMainEventsForm", "Version ");
     if (Info.FixedInfo())
         text += FormatFileVersion(Info.FileVersion());
     return text;

@@ -32,13 +32,13 @@ QString RunOpenDialog(QFileDialog &Dialog)
 }
 
 // Patterns are separated by blanks, as the file dialog expects them.
-const QStringList OpenDialogFilters = {
-    QStringLiteral("All files (*.*)"),
-    QStringLiteral("Wave files (*.wav)"),
-    QStringLiteral("Midi files (*.mid)"),
-    QStringLiteral("MP3 files (*.mp3)"),
-    QStringLiteral("Video for windows (*.avi *.wmv)"),
-    QStringLiteral("Windows Media (*.asf *.wma *.wmv *.wmd)"),
+const char *const OpenDialogFilters[] = {
+    QT_TRANSLATE_NOOP("TEventItemForm", "All files (*.*)"),
+    QT_TRANSLATE_NOOP("TEventItemForm", "Wave files (*.wav)"),
+    QT_TRANSLATE_NOOP("TEventItemForm", "Midi files (*.mid)"),
+    QT_TRANSLATE_NOOP("TEventItemForm", "MP3 files (*.mp3)"),
+    QT_TRANSLATE_NOOP("TEventItemForm", "Video for windows (*.avi *.wmv)"),
+    QT_TRANSLATE_NOOP("TEventItemForm", "Windows Media (*.asf *.wma *.wmv *.wmd)"),
 };
 
 // "Open file...": an open folder with a downward arrow, and its greyed copy, on
@@ -436,12 +436,15 @@ void TEventItemForm::sbCancelClick()
 
 void TEventItemForm::sbMediaFileClick()
 {
-    QFileDialog OpenDialog(this, QStringLiteral("Play media file"));
+    QFileDialog OpenDialog(this, tr("Play media file"));
     OpenDialog.setObjectName(QStringLiteral("OpenDialog"));
     OpenDialog.setFileMode(QFileDialog::ExistingFile);
     OpenDialog.setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog.setNameFilters(OpenDialogFilters);
-    OpenDialog.selectNameFilter(OpenDialogFilters.constFirst());
+    QStringList Filters;
+    for (const char *Filter : OpenDialogFilters)
+        Filters << tr(Filter);
+    OpenDialog.setNameFilters(Filters);
+    OpenDialog.selectNameFilter(Filters.constFirst());
     if (!ui->edMediaFile->text().isEmpty())
         OpenDialog.selectFile(ui->edMediaFile->text());
     const QString Chosen = RunOpenDialog(OpenDialog);

@@ -80,6 +80,22 @@ QCheckBox *NewLeftCaptionCheckBox(QWidget *Parent, const char *Name, const QStri
     return box;
 }
 
+// The switches are placed for their English captions; a longer translation
+// moves them to the left, where the list's buttons end well before them,
+// keeping their right ends and the gap between them.
+void FitTranslatedSwitches(QCheckBox *Disable, QCheckBox *Mute)
+{
+    if (Disable->text() == QLatin1String("Disable") && Mute->text() == QLatin1String("Mute"))
+        return;
+    const int gap = Mute->x() - (Disable->x() + Disable->width());
+    int right = Mute->x() + Mute->width();
+    for (QCheckBox *box : {Mute, Disable}) {
+        const int width = qMax(box->width(), box->sizeHint().width());
+        box->setGeometry(right - width, box->y(), width, box->height());
+        right = box->x() - gap;
+    }
+}
+
 QWidget *NewPanel(QWidget *Parent, const char *Name)
 {
     auto *panel = new QWidget(Parent);
@@ -138,15 +154,14 @@ void TMainEventsForm::CreateControls()
     MyTimer->setObjectName(QStringLiteral("MyTimer"));
     MyTimer->setInterval(2500);
 
-    lstMsg = {QStringLiteral("Delete selected event ?")};
-    lstEvents = {QStringLiteral("Master Volume : %d"),     QStringLiteral("Stop playing"),
-                 QStringLiteral("Close this application"), QStringLiteral("Shutdown computer"),
-                 QStringLiteral("Wave Volume : %d"),       QStringLiteral("Synth Volume : %d")};
+    lstMsg = {tr("Delete selected event ?")};
+    lstEvents = {tr("Master Volume : %d"), tr("Stop playing"),     tr("Close this application"),
+                 tr("Shutdown computer"),  tr("Wave Volume : %d"), tr("Synth Volume : %d")};
 }
 
 void TMainEventsForm::CreateEventsPage()
 {
-    tsEvents = NewPage(pcTop, "tsEvents", QStringLiteral("Programmable Events"));
+    tsEvents = NewPage(pcTop, "tsEvents", tr("Programmable Events"));
     auto *grid = new QGridLayout(tsEvents);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
@@ -176,31 +191,27 @@ void TMainEventsForm::CreateEventsPage()
 void TMainEventsForm::CreateButtonColumn(QWidget *Column)
 {
     const int left = kColumnWidth - 83;
-    sbMoveUp = NewSpeedButton(Column, "sbMoveUp", QStringLiteral("Move &Up"),
-                              QStringLiteral("Move Up"), QRect(left, 0, 83, 25));
-    sbMoveDn = NewSpeedButton(Column, "sbMoveDn", QStringLiteral("Move Do&wn"),
-                              QStringLiteral("Move Down"), QRect(left, 31, 83, 25));
-    sbEventRun = NewSpeedButton(Column, "sbEventRun", QStringLiteral("E&xecute"),
-                                QStringLiteral("Run an event"), QRect(left, 79, 83, 25));
-    sbEventStop =
-        NewSpeedButton(Column, "sbEventStop", QStringLiteral("&Stop ALL"),
-                       QStringLiteral("Stop all events running"), QRect(left, 110, 83, 25));
-    sbHelp = NewSpeedButton(Column, "sbHelp", QStringLiteral("&Help"), QStringLiteral("Help"),
-                            QRect(left, 152, 83, 25));
+    sbMoveUp =
+        NewSpeedButton(Column, "sbMoveUp", tr("Move &Up"), tr("Move Up"), QRect(left, 0, 83, 25));
+    sbMoveDn = NewSpeedButton(Column, "sbMoveDn", tr("Move Do&wn"), tr("Move Down"),
+                              QRect(left, 31, 83, 25));
+    sbEventRun = NewSpeedButton(Column, "sbEventRun", tr("E&xecute"), tr("Run an event"),
+                                QRect(left, 79, 83, 25));
+    sbEventStop = NewSpeedButton(Column, "sbEventStop", tr("&Stop ALL"),
+                                 tr("Stop all events running"), QRect(left, 110, 83, 25));
+    sbHelp = NewSpeedButton(Column, "sbHelp", tr("&Help"), tr("Help"), QRect(left, 152, 83, 25));
 }
 
 void TMainEventsForm::CreateBottomStrip(QWidget *Strip)
 {
-    sbEventNew = NewSpeedButton(Strip, "sbEventNew", QStringLiteral("&New..."),
-                                QStringLiteral("Add a new event"), QRect(0, 6, 91, 25));
-    sbEventEdit = NewSpeedButton(Strip, "sbEventEdit", QStringLiteral("&Edit.."),
-                                 QStringLiteral("Modify an event"), QRect(97, 6, 91, 25));
-    sbEventDelete = NewSpeedButton(Strip, "sbEventDelete", QStringLiteral("&Delete..."),
-                                   QStringLiteral("Delete an event"), QRect(194, 6, 91, 25));
-    cbDisable = NewLeftCaptionCheckBox(Strip, "cbDisable", QStringLiteral("Disable"),
-                                       QRect(312, 10, 66, 17));
-    cbMute =
-        NewLeftCaptionCheckBox(Strip, "cbMute", QStringLiteral("Mute"), QRect(381, 10, 46, 17));
+    sbEventNew = NewSpeedButton(Strip, "sbEventNew", tr("&New..."), tr("Add a new event"),
+                                QRect(0, 6, 91, 25));
+    sbEventEdit = NewSpeedButton(Strip, "sbEventEdit", tr("&Edit.."), tr("Modify an event"),
+                                 QRect(97, 6, 91, 25));
+    sbEventDelete = NewSpeedButton(Strip, "sbEventDelete", tr("&Delete..."), tr("Delete an event"),
+                                   QRect(194, 6, 91, 25));
+    cbDisable = NewLeftCaptionCheckBox(Strip, "cbDisable", tr("Disable"), QRect(312, 10, 66, 17));
+    cbMute = NewLeftCaptionCheckBox(Strip, "cbMute", tr("Mute"), QRect(381, 10, 46, 17));
 
     lbStatus = new QLabel(Strip);
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
@@ -212,6 +223,7 @@ void TMainEventsForm::CreateBottomStrip(QWidget *Strip)
     lbStatus->setFont(bold);
     lbStatus->hide();
 
+    FitTranslatedSwitches(cbDisable, cbMute);
     // The switches and the status label stay together at the right, so that a
     // wider window never slides the boxes over the label.
     auto *anchors = new TRightAnchors(Strip, kDesignPageWidth);
@@ -222,10 +234,10 @@ void TMainEventsForm::CreateBottomStrip(QWidget *Strip)
 
 void TMainEventsForm::CreateInfoPages()
 {
-    tsAbout = NewPage(pcBottom, "tsAbout", QStringLiteral("About"));
-    tsDonate = NewPage(pcBottom, "tsDonate", QStringLiteral("Donate"));
-    tsEula = NewPage(pcBottom, "tsEula", QStringLiteral("EULA"));
-    tsConfig = NewPage(pcBottom, "tsConfig", QStringLiteral("Options"));
+    tsAbout = NewPage(pcBottom, "tsAbout", tr("About"));
+    tsDonate = NewPage(pcBottom, "tsDonate", tr("Donate"));
+    tsEula = NewPage(pcBottom, "tsEula", tr("EULA"));
+    tsConfig = NewPage(pcBottom, "tsConfig", tr("Options"));
     CreateInfoPageControls();
     CreateHistoryPage();
 }

@@ -146,7 +146,8 @@ QPixmap DonationBadge()
     words.setPixelSize(8);
     painter.setFont(words);
     painter.setPen(QColor(0x33, 0x33, 0x33));
-    painter.drawText(QRect(0, 20, 80, 11), Qt::AlignCenter, QStringLiteral("Secure Donations"));
+    painter.drawText(QRect(0, 20, 80, 11), Qt::AlignCenter,
+                     QCoreApplication::translate("TMainEventsForm", "Secure Donations"));
 
     const QColor cards[][2] = {{QColor(0x1A, 0x1F, 0x71), QColor(0xF7, 0xB6, 0x00)},
                                {QColor(0xEB, 0x00, 0x1B), QColor(0xF7, 0x9E, 0x1B)},
@@ -219,11 +220,11 @@ void TMainEventsForm::CreateInfoPageControls()
     lblAppName_NT->setFont(SansSerifFont(font(), true));
     lblVersion_NT = NewLabel(new QLabel(tsAbout), "lblVersion_NT", QString(), QPoint(56, 28));
     lblVersion_NT->setFont(SansSerifFont(font(), false));
-    lblSupport = NewLabel(new QLabel(tsAbout), "lblSupport", QStringLiteral("Support :"), {});
+    lblSupport = NewLabel(new QLabel(tsAbout), "lblSupport", tr("Support :"), {});
     auto *mail = new TLinkLabel(tsAbout);
     lbEmailSupport =
         NewLabel(mail, "lbEmailSupport", QLatin1String(ProgramLinks::SupportMailAddress), {});
-    lblHomepage = NewLabel(new QLabel(tsAbout), "lblHomepage", QStringLiteral("Homepage :"), {});
+    lblHomepage = NewLabel(new QLabel(tsAbout), "lblHomepage", tr("Homepage :"), {});
     auto *homepage = new TLinkLabel(tsAbout);
     lblUrlHomepage =
         NewLabel(homepage, "lblUrlHomepage", QLatin1String(ProgramLinks::HomepageAddress), {});
@@ -233,8 +234,7 @@ void TMainEventsForm::CreateInfoPageControls()
             [this, homepage] { lblUrlHomepageClick(homepage); });
 
     // Donate
-    mmDonate_NT =
-        NewInfoMemo(tsDonate, "mmDonate_NT", QStringLiteral("Please make a donation. Thank You !"));
+    mmDonate_NT = NewInfoMemo(tsDonate, "mmDonate_NT", tr("Please make a donation. Thank You !"));
     pnPayPal = new QFrame(tsDonate);
     pnPayPal->setObjectName(QStringLiteral("pnPayPal"));
     pnPayPal->setFixedWidth(kPayPalPanelWidth);
@@ -247,15 +247,15 @@ void TMainEventsForm::CreateInfoPageControls()
     imPayPal->setObjectName(QStringLiteral("imPayPal"));
     imPayPal->setGeometry(2, 2, 80, 48);
     imPayPal->setPixmap(DonationBadge());
-    sbPayPalEUR = NewFlatButton(pnPayPal, "sbPayPalEUR", QStringLiteral("EUR"),
-                                QStringLiteral("Donate Euros"), QRect(2, 53, 39, 22));
+    sbPayPalEUR = NewFlatButton(pnPayPal, "sbPayPalEUR", QStringLiteral("EUR"), tr("Donate Euros"),
+                                QRect(2, 53, 39, 22));
     sbPayPalUSD = NewFlatButton(pnPayPal, "sbPayPalUSD", QStringLiteral("USD"),
-                                QStringLiteral("Donate US Dollars"), QRect(43, 53, 39, 22));
+                                tr("Donate US Dollars"), QRect(43, 53, 39, 22));
     for (QToolButton *button : {sbPayPalEUR, sbPayPalUSD})
         connect(button, &QToolButton::clicked, this, [this, button] { sbPayPalClick(button); });
 
     // EULA
-    mmEULA_NT = NewInfoMemo(tsEula, "mmEULA_NT", QStringLiteral("End User License Agreement"));
+    mmEULA_NT = NewInfoMemo(tsEula, "mmEULA_NT", tr("End User License Agreement"));
     NewFillLayout(tsEula)->addWidget(mmEULA_NT);
 
     // Options
@@ -266,9 +266,8 @@ void TMainEventsForm::CreateInfoPageControls()
     auto *options = new QWidget;
     options->setObjectName(QStringLiteral("pnConfig"));
     options->setFixedSize(431, 64);
-    cbStartWin =
-        NewOptionBox(options, "cbStartWin", QStringLiteral("Run at Windows Startup"), {5, 3});
-    cbStartMin = NewOptionBox(options, "cbStartMin", QStringLiteral("Start Minimized"), {5, 19});
+    cbStartWin = NewOptionBox(options, "cbStartWin", tr("Run at Windows Startup"), {5, 3});
+    cbStartMin = NewOptionBox(options, "cbStartMin", tr("Start Minimized"), {5, 19});
     scroller->setWidget(options);
     // Code and user alike change the settings; only the user's change is saved at once.
     connect(cbStartWin, &QCheckBox::toggled, this, &TMainEventsForm::cbStartWinClick);
