@@ -27,6 +27,7 @@ TEST_PACKAGES=(
     xvfb xauth trayer xdotool imagemagick dbus dbus-x11 sox lame ffmpeg mpv
     at-spi2-core x11-utils sqlite3
     clang libclang-rt-14-dev llvm-14 procps
+    pipewire pipewire-pulse wireplumber
 )
 
 packages=("${RUN_PACKAGES[@]}")

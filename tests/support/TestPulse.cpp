@@ -34,7 +34,14 @@ QString readTail(const QString &path)
 
 } // namespace
 
-TestPulse::TestPulse(int rate) : m_rate(rate) {}
+TestPulse::Kind TestPulse::requestedKind()
+{
+    return qgetenv("SORV_TEST_SOUND_SERVER") == "pipewire" ? Kind::PipeWire : Kind::PulseAudio;
+}
+
+TestPulse::TestPulse(int rate) : TestPulse(rate, requestedKind()) {}
+
+TestPulse::TestPulse(int rate, Kind kind) : m_rate(rate), m_kind(kind) {}
 
 TestPulse::~TestPulse()
 {
@@ -43,6 +50,8 @@ TestPulse::~TestPulse()
 
 QString TestPulse::server() const
 {
+    if (m_kind == Kind::PipeWire)
+        return QStringLiteral("unix:") + m_dir.path() + QStringLiteral("/run/pulse/native");
     return QStringLiteral("unix:") + m_dir.path() + QStringLiteral("/native");
 }
 
@@ -71,6 +80,32 @@ bool TestPulse::start(bool keepAlive, int keepAliveMs)
     QFile::setPermissions(root + QStringLiteral("/run"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
+    if (!(m_kind == Kind::PipeWire ? startPipeWire() : startPulseAudio())) {
+        stop();
+        return false;
+    }
+
+    // This process (the program under test) plays through this server, and ALSA's
+    // default device and mixer lead to it too.
+    const QString asoundConf = root + QStringLiteral("/asound.conf");
+    QFile conf(asoundConf);
+    if (conf.open(QIODevice::WriteOnly))
+        conf.write("pcm.!default { type pulse }\nctl.!default { type pulse }\n");
+    conf.close();
+    qputenv("PULSE_SERVER", server().toUtf8());
+    qputenv("ALSA_CONFIG_PATH", asoundConf.toUtf8());
+
+    if (keepAlive && !startKeepAlive(keepAliveMs)) {
+        m_error = QStringLiteral("the keep-alive stream did not start");
+        stop();
+        return false;
+    }
+    return true;
+}
+
+bool TestPulse::startPulseAudio()
+{
+    const QString root = m_dir.path();
     m_server = newChild();
     m_server->setProcessEnvironment(clientEnvironment());
     m_server->setStandardInputFile(QProcess::nullDevice());
@@ -90,27 +125,126 @@ bool TestPulse::start(bool keepAlive, int keepAliveMs)
     if (!m_server->waitForStarted(ServerStartMs) || !waitForServer()) {
         m_error = QStringLiteral("PulseAudio did not start: ") + readTail(root + "/pa.log") +
                   readTail(root + "/pa.out");
-        stop();
         return false;
     }
     pactl({QStringLiteral("set-default-sink"), QStringLiteral("testsink")});
+    return true;
+}
 
-    // This process (the program under test) plays through this server, and ALSA's
-    // default device and mixer lead to it too.
-    const QString asoundConf = root + QStringLiteral("/asound.conf");
-    QFile conf(asoundConf);
-    if (conf.open(QIODevice::WriteOnly))
-        conf.write("pcm.!default { type pulse }\nctl.!default { type pulse }\n");
-    conf.close();
-    qputenv("PULSE_SERVER", server().toUtf8());
-    qputenv("ALSA_CONFIG_PATH", asoundConf.toUtf8());
+// WirePlumber ends at once without a session bus: it gets a private one.
+bool TestPulse::startSessionBus()
+{
+    QProcess bus;
+    bus.setProcessEnvironment(clientEnvironment());
+    bus.start(QStringLiteral("dbus-daemon"),
+              {QStringLiteral("--session"), QStringLiteral("--fork"),
+               QStringLiteral("--print-address=1"), QStringLiteral("--print-pid=1")});
+    if (!bus.waitForFinished(ServerStartMs) || bus.exitCode() != 0)
+        return false;
+    const QStringList lines = QString::fromLocal8Bit(bus.readAllStandardOutput())
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.size() < 2)
+        return false;
+    m_busAddress = lines.at(0).trimmed();
+    m_busPid = lines.at(1).trimmed().toLongLong();
+    return m_busPid > 0 && !m_busAddress.isEmpty();
+}
 
-    if (keepAlive && !startKeepAlive(keepAliveMs)) {
-        m_error = QStringLiteral("the keep-alive stream did not start");
-        stop();
+std::unique_ptr<QProcess> TestPulse::startDaemon(const QString &program, const QString &log,
+                                                 const QStringList &args)
+{
+    auto process = newChild();
+    QProcessEnvironment env = clientEnvironment();
+    env.remove(QStringLiteral("PULSE_SERVER"));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
+    process->setProcessEnvironment(env);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->setStandardOutputFile(m_dir.path() + QLatin1Char('/') + log);
+    process->start(program, args);
+    if (!process->waitForStarted(ServerStartMs))
+        return nullptr;
+    return process;
+}
+
+bool TestPulse::startPipeWire()
+{
+    const QString root = m_dir.path();
+    if (!startSessionBus()) {
+        m_error = QStringLiteral("the private session bus did not start");
         return false;
     }
+    m_pipewire = startDaemon(QStringLiteral("pipewire"), QStringLiteral("pipewire.log"));
+    m_wireplumber = startDaemon(QStringLiteral("wireplumber"), QStringLiteral("wireplumber.log"));
+    m_server = startDaemon(QStringLiteral("pipewire-pulse"), QStringLiteral("pipewire-pulse.log"));
+    if (!m_pipewire || !m_wireplumber || !m_server || !waitForServer()) {
+        m_error = QStringLiteral("PipeWire did not start: ") + readTail(root + "/pipewire.log") +
+                  readTail(root + "/wireplumber.log") + readTail(root + "/pipewire-pulse.log");
+        return false;
+    }
+    if (!addSink(QStringLiteral("testsink"), QStringLiteral("Test-sink"))) {
+        m_error = QStringLiteral("PipeWire made no null sink");
+        return false;
+    }
+    // Until WirePlumber has set up its metadata the default cannot be chosen.
+    const QDeadlineTimer deadline(ServerStartMs);
+    bool chosen = false;
+    while (!chosen && !deadline.hasExpired()) {
+        pactl({QStringLiteral("set-default-sink"), QStringLiteral("testsink")}, &chosen);
+        if (!chosen)
+            QThread::msleep(100);
+    }
+    if (!chosen) {
+        m_error = QStringLiteral("PipeWire did not take the default sink");
+        return false;
+    }
+    // PipeWire's monitor is after the sink's volume.
+    pactl({QStringLiteral("set-sink-volume"), QStringLiteral("testsink"), QStringLiteral("100%")});
     return true;
+}
+
+bool TestPulse::addSink(const QString &name, const QString &description)
+{
+    bool ok = false;
+    QString props = QStringLiteral("device.description=\"%1\"").arg(description);
+    const QString module =
+        pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+               QStringLiteral("sink_name=") + name, QStringLiteral("rate=%1").arg(m_rate),
+               QStringLiteral("sink_properties=") + props},
+              &ok)
+            .trimmed();
+    if (!ok)
+        return false;
+    m_sinkModules.insert(name, module);
+    // The sink is there once the server lists it.
+    const QDeadlineTimer deadline(StreamWaitMs);
+    while (!deadline.hasExpired()) {
+        const QString sinks =
+            pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")});
+        if (sinks.contains(QLatin1Char('\t') + name + QLatin1Char('\t')))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+bool TestPulse::removeSink(const QString &name)
+{
+    if (!m_sinkModules.contains(name))
+        return false;
+    bool ok = false;
+    pactl({QStringLiteral("unload-module"), m_sinkModules.take(name)}, &ok);
+    return ok;
+}
+
+QList<qint64> TestPulse::serverPids() const
+{
+    QList<qint64> pids;
+    for (const auto *process : {m_server.get(), m_pipewire.get(), m_wireplumber.get()}) {
+        if (process && process->state() == QProcess::Running)
+            pids.append(process->processId());
+    }
+    return pids;
 }
 
 bool TestPulse::waitForServer()
@@ -178,18 +312,24 @@ void TestPulse::stop()
     stopProcess(m_recorder, SIGINT);
     stopProcess(m_keepAlive, SIGTERM);
     stopProcess(m_server, SIGTERM);
+    stopProcess(m_wireplumber, SIGTERM);
+    stopProcess(m_pipewire, SIGTERM);
+    if (m_busPid > 0)
+        ::kill(pid_t(m_busPid), SIGTERM);
+    m_busPid = 0;
+    m_sinkModules.clear();
 }
 
 void TestPulse::suspend()
 {
-    if (isRunning())
-        ::kill(pid_t(m_server->processId()), SIGSTOP);
+    for (const qint64 pid : serverPids())
+        ::kill(pid_t(pid), SIGSTOP);
 }
 
 void TestPulse::resume()
 {
-    if (isRunning())
-        ::kill(pid_t(m_server->processId()), SIGCONT);
+    for (const qint64 pid : serverPids())
+        ::kill(pid_t(pid), SIGCONT);
 }
 
 bool TestPulse::isRunning() const
@@ -232,7 +372,7 @@ int TestPulse::underruns() const
     return count;
 }
 
-bool TestPulse::startRecording(const QString &wavPath)
+bool TestPulse::startRecording(const QString &wavPath, const QString &sink)
 {
     stopProcess(m_recorder, SIGINT);
     const int before =
@@ -244,7 +384,7 @@ bool TestPulse::startRecording(const QString &wavPath)
     m_recorder->setStandardOutputFile(QProcess::nullDevice());
     m_recorder->setStandardErrorFile(m_dir.path() + QStringLiteral("/parecord.err"));
     m_recorder->start(QStringLiteral("parecord"),
-                      {QStringLiteral("--device=testsink.monitor"),
+                      {QStringLiteral("--device=%1.monitor").arg(sink),
                        QStringLiteral("--file-format=wav"), QStringLiteral("--format=s16le"),
                        QStringLiteral("--rate=%1").arg(m_rate), QStringLiteral("--channels=2"),
                        QStringLiteral("--latency-msec=20"), wavPath});

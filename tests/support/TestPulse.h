@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -7,15 +9,29 @@
 
 #include <memory>
 
-// A private PulseAudio server with one null sink ("testsink"), isolated under a
-// temporary folder, so that sound tests hear what the program plays without a sound
-// card and without touching the user's server. start() points this process at it
+// A private sound server with one null sink ("testsink"), isolated under a temporary
+// folder, so that sound tests hear what the program plays without a sound card and
+// without touching the user's server. start() points this process at it
 // (PULSE_SERVER) and routes ALSA's default device to it (ALSA_CONFIG_PATH). Every
 // process it starts is stopped again by its pid.
+//
+// The server is PulseAudio, or PipeWire with its PulseAudio service and WirePlumber
+// (on a private session bus of its own) when SORV_TEST_SOUND_SERVER is "pipewire":
+// CTest runs the sound suites once with each.
 class TestPulse
 {
 public:
+    enum class Kind
+    {
+        PulseAudio,
+        PipeWire
+    };
+    // The server the environment asks for (SORV_TEST_SOUND_SERVER).
+    static Kind requestedKind();
+
     explicit TestPulse(int rate = 44100);
+    TestPulse(int rate, Kind kind);
+    Kind kind() const { return m_kind; }
     ~TestPulse();
     TestPulse(const TestPulse &) = delete;
     TestPulse &operator=(const TestPulse &) = delete;
@@ -27,6 +43,10 @@ public:
     // Stops the server (and the streams); the folder stays for a restart.
     void stop();
     bool isRunning() const;
+    // Adds or removes a null sink (a device plugged in or unplugged); true on success.
+    // PipeWire keeps only the first word of a description.
+    bool addSink(const QString &name, const QString &description);
+    bool removeSink(const QString &name);
     // Freezes and thaws the server (SIGSTOP, SIGCONT): a hung sound server.
     void suspend();
     void resume();
@@ -50,19 +70,33 @@ public:
 
     // Records the sink's monitor into a 16-bit stereo WAV file; stopRecording ends the
     // file properly. startRecording returns once the recording stream exists.
-    bool startRecording(const QString &wavPath);
+    bool startRecording(const QString &wavPath, const QString &sink = QStringLiteral("testsink"));
     bool stopRecording();
 
 private:
+    bool startPulseAudio();
+    bool startPipeWire();
+    bool startSessionBus();
+    std::unique_ptr<QProcess> startDaemon(const QString &program, const QString &log,
+                                          const QStringList &args = {});
     bool waitForServer();
+    // The pids of the processes that make up the server.
+    QList<qint64> serverPids() const;
     bool startKeepAlive(int latencyMs);
     bool waitForStream(const QString &kind, int count);
     static void stopProcess(std::unique_ptr<QProcess> &process, int signal);
 
     int m_rate;
+    Kind m_kind;
     QTemporaryDir m_dir;
     QString m_error;
+    QMap<QString, QString> m_sinkModules;
+    qint64 m_busPid = 0;
+    QString m_busAddress;
+    // PulseAudio itself, or pipewire-pulse, which clients talk to.
     std::unique_ptr<QProcess> m_server;
+    std::unique_ptr<QProcess> m_pipewire;
+    std::unique_ptr<QProcess> m_wireplumber;
     std::unique_ptr<QProcess> m_keepAlive;
     std::unique_ptr<QProcess> m_recorder;
 };
