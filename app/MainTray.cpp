@@ -93,7 +93,9 @@ void TSorvMainForm::CreateTray()
 void TSorvMainForm::FormCreate()
 {
     setWindowTitle(AppCaption);
-    QApplication::setApplicationDisplayName(AppCaption);
+    // The program's title, for its message boxes and its About page. Not as a
+    // display name: the desktop would append that to every window's own title.
+    QApplication::setApplicationName(AppCaption);
     TrayIcon->setToolTip(windowTitle());
     SetBalloonTrayIcon(TrayIcon);
     ExitRequested = false;
@@ -225,11 +227,23 @@ void TSorvMainForm::ApplicationEventsMinimize()
     if (QApplication::activeModalWidget())
         return;
     // The program leaves the task bar and stays reachable through the tray icon.
+    // Only the program's own windows go: the tray icon is a top-level window of
+    // Qt's too, and hiding it would take Open and Exit away with it.
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window != this && window->isVisible() && !window->inherits("QMenu"))
+        if (window != this && window->isVisible() && IsOwnWindow(window))
             window->hide();
     }
     hide();
+}
+
+bool TSorvMainForm::IsOwnWindow(const QWidget *Window) const
+{
+    // The program's windows all descend from this one (the events window, and
+    // the dialogs over it); Qt's tray icon, balloon and menus have no owner here.
+    for (const QObject *owner = Window->parent(); owner; owner = owner->parent())
+        if (owner == this)
+            return !Window->inherits("QMenu");
+    return false;
 }
 
 bool TSorvMainForm::eventFilter(QObject *watched, QEvent *event)

@@ -35,6 +35,9 @@ public:
     void AskTrayKind(const QDBusConnection &Bus);
     bool TrayActivatesOnClick = false;
     void ApplicationEventsMinimize();
+    // Whether Window is one of the program's own windows (not one Qt makes for
+    // the tray icon, its balloon or its menu).
+    bool IsOwnWindow(const QWidget *Window) const;
 
     bool ExitRequested = false;
     bool SessionEnding = false;

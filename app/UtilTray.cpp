@@ -41,7 +41,9 @@ void ShowBalloonEx(const QString &Title, const QString &Text, TBalloonFlags Flag
 
 void ShowBalloon(const QString &Title, const QString &Text)
 {
-    ShowBalloonEx(Title, Text, bfNone, 1000);
+    // Qt keeps its balloon up for exactly the time asked: a second would be gone
+    // before most people have read it.
+    ShowBalloonEx(Title, Text, bfNone, 5000);
 }
 
 void SetBalloonObserver(TBalloonObserver Observer)

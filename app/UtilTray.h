@@ -18,7 +18,7 @@ enum TBalloonFlags
 // Registers the tray icon on which balloons are shown (none until then).
 void SetBalloonTrayIcon(QSystemTrayIcon *TrayIcon);
 void ShowBalloonEx(const QString &Title, const QString &Text, TBalloonFlags Flags, int Timeout);
-// A balloon without icon, asked to stay 1000 ms.
+// A balloon without icon, asked to stay 5 seconds.
 void ShowBalloon(const QString &Title, const QString &Text);
 
 // Lets a test see every balloon asked for, whether or not a tray can show it.

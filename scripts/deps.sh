@@ -24,7 +24,7 @@ PACKAGE_PACKAGES=(
 TEST_PACKAGES=(
     pulseaudio pulseaudio-utils
     appstream desktop-file-utils file weston
-    xvfb xauth trayer xdotool imagemagick dbus dbus-x11 sox lame ffmpeg mpv
+    xvfb xauth trayer openbox xdotool imagemagick dbus dbus-x11 sox lame ffmpeg mpv
     at-spi2-core x11-utils sqlite3
     clang libclang-rt-14-dev llvm-14 procps
     pipewire pipewire-pulse wireplumber

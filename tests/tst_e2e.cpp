@@ -182,6 +182,15 @@ class TstE2E : public QObject
         return area >= 400 * 300 ? best : QString();
     }
 
+    // The visible window of the program with that title, if there is one.
+    std::optional<QPair<QString, QRect>> windowTitled(const QString &title) const
+    {
+        for (const auto &window : m_desktop->VisibleProgramWindows())
+            if (m_desktop->WindowName(window.first) == title)
+                return window;
+        return std::nullopt;
+    }
+
     bool endSorv(int signalNumber)
     {
         if (!m_sorv)
@@ -326,10 +335,19 @@ private Q_SLOTS:
         // The balloon stays a second: look for it while the second copy ends.
         QTRY_VERIFY_WITH_TIMEOUT(balloonShown("Already Running") || notified("Already Running"),
                                  kWait);
+        QElapsedTimer onScreen;
+        onScreen.start();
         QVERIFY(finished(second));
         QCOMPARE(second.exitCode(), 0);
         qInfo("notice seen %s", notified("Already Running") ? "at the notification service"
                                                             : "as the program's own balloon");
+        // Long enough to be read: several seconds, not a blink.
+        if (notified("Already Running")) {
+            QCOMPARE(m_desktop->Notifications().Notices.constLast().Timeout, 5000);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!balloonShown("Already Running"), kWait);
+            QVERIFY2(onScreen.elapsed() >= 3000, qPrintable(QString::number(onScreen.elapsed())));
+        }
         QCOMPARE(m_sorv->state(), QProcess::Running);
 
         // Help opens the help file installed beside the program, through the link.
@@ -338,9 +356,24 @@ private Q_SLOTS:
         QCOMPARE(readFile(openedLog()).trimmed(),
                  QUrl::fromLocalFile(m_prefix + "/lib/sorv/SORV.CHM").toEncoded());
 
-        // The window with each of its information pages.
+        // The window with each of its information pages, titled as the program
+        // titles it, nothing added.
         const QString window = eventsWindow();
         QVERIFY(!window.isEmpty());
+        QCOMPARE(m_desktop->WindowName(window), QString("Sorv"));
+
+        // The editor too, and wholly on the screen.
+        QVERIFY(clickAccessible("New...", "push button"));
+        QTRY_VERIFY_WITH_TIMEOUT(windowTitled("Event properties").has_value(), kWait);
+        const QRect editor = windowTitled("Event properties")->second;
+        QVERIFY2(QRect(0, 0, 1024, 768).contains(editor), qPrintable(QString("%1,%2 %3x%4")
+                                                                         .arg(editor.x())
+                                                                         .arg(editor.y())
+                                                                         .arg(editor.width())
+                                                                         .arg(editor.height())));
+        saveScreenshot(windowTitled("Event properties")->first, "event-dialog.png");
+        QVERIFY(clickAccessible("Cancel", "push button"));
+        QTRY_VERIFY_WITH_TIMEOUT(!windowTitled("Event properties").has_value(), kWait);
         QTest::qWait(3000); // the first pass marks the events of this minute
         saveScreenshot(window, "events-window.png");
         QStringList pages{"events-window.png"};
@@ -370,6 +403,40 @@ private Q_SLOTS:
         QVERIFY2(saved.contains("[Events]\nCount=10\n"), saved);
         QVERIFY2(saved.contains("E001EN=1"), saved);
         QVERIFY2(saved.contains("ET=5"), saved);
+    }
+
+    // Minimised through the window manager, the program leaves the screen for the
+    // tray: its icon stays docked there, and its Open brings the window back.
+    void minimiseKeepsTheTrayIcon()
+    {
+        QVERIFY(writeFile(iniPath(), "[Options]\nStartMin=0\n"));
+        QVERIFY(m_desktop->StartTrayHost());
+        m_sorv = startSorv();
+        QVERIFY(m_sorv->waitForStarted(kWait));
+        QTRY_VERIFY_WITH_TIMEOUT(m_desktop->DockedIcon().has_value(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!eventsWindow().isEmpty(), kWait);
+        const QRect docked = *m_desktop->DockedIcon();
+
+        for (int round = 0; round < 2; ++round) {
+            const QString window = eventsWindow();
+            m_desktop->Minimize(window);
+            // The program takes the minimised window off the task bar: hidden.
+            QTRY_VERIFY_WITH_TIMEOUT(m_desktop->Withdrawn(window), kWait);
+            const auto icon = m_desktop->DockedIcon();
+            QVERIFY(icon.has_value());
+            QCOMPARE(icon->size(), docked.size());
+            QVERIFY(m_desktop->IconMapped());
+
+            // Open from the icon's menu: right-click, then its first item.
+            const auto windowsBefore = m_desktop->VisibleProgramWindows().size();
+            m_desktop->Click(icon->center(), 3);
+            QTRY_VERIFY_WITH_TIMEOUT(m_desktop->VisibleProgramWindows().size() > windowsBefore,
+                                     kWait);
+            m_desktop->Keys({"Down", "Return"});
+            QTRY_VERIFY_WITH_TIMEOUT(!eventsWindow().isEmpty(), kWait);
+        }
+        QVERIFY(m_desktop->IconMapped());
+        QVERIFY(endSorv(SIGTERM));
     }
 
     void noTrayHostYet()

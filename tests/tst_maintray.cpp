@@ -190,7 +190,7 @@ private Q_SLOTS:
         QCOMPARE(balloons[0].Title, QString("Sorv"));
         QCOMPARE(balloons[0].Text, QString("Already Running"));
         QCOMPARE(balloons[0].Flags, bfNone);
-        QCOMPARE(balloons[0].Timeout, 1000);
+        QCOMPARE(balloons[0].Timeout, 5000);
     }
 
     void secondInstanceWithoutTrayShowsWindow()

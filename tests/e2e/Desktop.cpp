@@ -85,6 +85,7 @@ TDesktop::TDesktop()
 TDesktop::~TDesktop()
 {
     StopTrayHost();
+    Stop(FWindowManager);
     if (!FBusName.isEmpty())
         QDBusConnection::disconnectFromBus(FBusName);
     Stop(FA11yLauncher);
@@ -106,7 +107,26 @@ void TDesktop::Stop(QProcess &Process)
 bool TDesktop::Start(QString *Error)
 {
     return FDir.isValid() && StartXServer(Error) && StartSessionBus(Error) &&
-           StartAccessibilityBus(Error);
+           StartAccessibilityBus(Error) && StartWindowManager(Error);
+}
+
+bool TDesktop::StartWindowManager(QString *Error)
+{
+    FWindowManager.setProcessEnvironment(Environment());
+    FWindowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Its own defaults, not a configuration of the machine's desktop.
+    FWindowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    // A window manager announces itself on the root window once it manages the screen.
+    const bool managing = waitFor([this] {
+        return FWindowManager.state() != QProcess::NotRunning &&
+               RunTool(QStringLiteral("xprop"),
+                       {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                   .contains(QLatin1String("window id"));
+    });
+    if (!managing)
+        *Error = QStringLiteral("openbox did not start: ") +
+                 QString::fromLocal8Bit(FWindowManager.readAllStandardOutput());
+    return managing;
 }
 
 bool TDesktop::StartXServer(QString *Error)
@@ -238,21 +258,34 @@ QString TDesktop::TrayPanelWindow() const
         .trimmed();
 }
 
-std::optional<QRect> TDesktop::DockedIcon() const
+QRegularExpressionMatch TDesktop::DockedIconLine() const
 {
     const QString panel = TrayPanelWindow();
     if (panel.isEmpty())
-        return std::nullopt;
+        return {};
     // A line of the tree:  0x400006 "Sorv": ("sorv" "Sorv")  22x38+0+0  +1001+1
-    static const QRegularExpression docked(
-        QStringLiteral(R"(\("sorv" "[^"]*"\)\s+(\d+)x(\d+)[+-]\d+[+-]\d+\s+\+(-?\d+)\+(-?\d+))"));
+    static const QRegularExpression docked(QStringLiteral(
+        R"((0x[0-9a-f]+) [^\n]*\("sorv" "[^"]*"\)\s+(\d+)x(\d+)[+-]\d+[+-]\d+\s+\+(-?\d+)\+(-?\d+))"));
     const QString tree = RunTool(QStringLiteral("xwininfo"),
                                  {QStringLiteral("-tree"), QStringLiteral("-id"), panel});
-    const QRegularExpressionMatch match = docked.match(tree);
+    return docked.match(tree);
+}
+
+std::optional<QRect> TDesktop::DockedIcon() const
+{
+    const QRegularExpressionMatch match = DockedIconLine();
     if (!match.hasMatch())
         return std::nullopt;
-    return QRect(match.captured(3).toInt(), match.captured(4).toInt(), match.captured(1).toInt(),
-                 match.captured(2).toInt());
+    return QRect(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(2).toInt(),
+                 match.captured(3).toInt());
+}
+
+bool TDesktop::IconMapped() const
+{
+    const QRegularExpressionMatch match = DockedIconLine();
+    return match.hasMatch() &&
+           RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), match.captured(1)})
+               .contains(QLatin1String("Map State: IsViewable"));
 }
 
 void TDesktop::Click(QPoint ScreenPoint, int Button) const
@@ -260,6 +293,28 @@ void TDesktop::Click(QPoint ScreenPoint, int Button) const
     RunTool(QStringLiteral("xdotool"),
             {QStringLiteral("mousemove"), QString::number(ScreenPoint.x()),
              QString::number(ScreenPoint.y()), QStringLiteral("click"), QString::number(Button)});
+}
+
+QString TDesktop::WindowName(const QString &Window) const
+{
+    QString name = RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), Window});
+    if (name.endsWith(QLatin1Char('\n')))
+        name.chop(1);
+    return name;
+}
+
+bool TDesktop::Withdrawn(const QString &Window) const
+{
+    // Shown windows are in the Normal state, minimised ones Iconic; a window its
+    // program hid has neither (the window manager drops or clears the state).
+    const QString state = RunTool(QStringLiteral("xprop"),
+                                  {QStringLiteral("-id"), Window, QStringLiteral("WM_STATE")});
+    return !state.contains(QLatin1String("Normal")) && !state.contains(QLatin1String("Iconic"));
+}
+
+void TDesktop::Minimize(const QString &Window) const
+{
+    RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), Window});
 }
 
 void TDesktop::Keys(const QStringList &Keys) const

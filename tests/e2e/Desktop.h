@@ -1,16 +1,17 @@
 #pragma once
 
 // A private desktop session for running the installed program as a user would:
-// an X server (Xvfb), a session bus of its own with the accessibility bus and a
-// stand-in notification service, a tray host (trayer) that comes and goes, and
-// home and XDG folders under a temporary folder. Every process it starts, it
-// stops again by its process id.
+// an X server (Xvfb) with a window manager (openbox), a session bus of its own with the
+// accessibility bus and a stand-in notification service, a tray host (trayer) that comes and goes,
+// and home and XDG folders under a temporary folder. Every process it starts, it stops again by its
+// process id.
 
 #include <QDBusConnection>
 #include <QObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
+#include <QRegularExpressionMatch>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantMap>
@@ -47,7 +48,7 @@ public:
     TDesktop();
     ~TDesktop();
 
-    // Starts the X server, the session bus and the accessibility bus.
+    // Starts the X server, the session bus, the accessibility bus and the window manager.
     bool Start(QString *Error);
     QString Root() const { return FDir.path(); }
     QString Display() const { return FDisplay; }
@@ -61,6 +62,8 @@ public:
     QString TrayPanelWindow() const;
     // Screen rectangle of a window of class "sorv" docked in the tray panel.
     std::optional<QRect> DockedIcon() const;
+    // Whether that icon's window is mapped (shown) in the panel.
+    bool IconMapped() const;
 
     // The environment of a program of this session (X, buses, folders).
     QProcessEnvironment Environment() const;
@@ -68,6 +71,12 @@ public:
     QString RunTool(const QString &Program, const QStringList &Arguments) const;
     void Click(QPoint ScreenPoint, int Button = 1) const;
     void Keys(const QStringList &Keys) const;
+    // The title the window manager shows for Window.
+    QString WindowName(const QString &Window) const;
+    // Whether Window's program has hidden it (neither shown nor minimised).
+    bool Withdrawn(const QString &Window) const;
+    // Asks the window manager to minimise Window, as its title bar's button does.
+    void Minimize(const QString &Window) const;
     // Visible top-level windows of class "sorv" with their screen rectangles.
     QList<QPair<QString, QRect>> VisibleProgramWindows() const;
     bool Screenshot(const QString &Window, const QString &File) const;
@@ -76,6 +85,9 @@ private:
     bool StartXServer(QString *Error);
     bool StartSessionBus(QString *Error);
     bool StartAccessibilityBus(QString *Error);
+    bool StartWindowManager(QString *Error);
+    // The docked icon's line of the panel's window tree: id, size and place.
+    QRegularExpressionMatch DockedIconLine() const;
     static void Stop(QProcess &Process);
 
     QTemporaryDir FDir;
@@ -85,6 +97,7 @@ private:
     QProcess FXServer;
     QProcess FSessionBus;
     QProcess FA11yLauncher;
+    QProcess FWindowManager;
     std::unique_ptr<QProcess> FTrayHost;
     QString FBusName;
     TNotificationRecorder FNotifications;
