@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -150,6 +151,7 @@ private Q_SLOTS:
     void newEventStoresPickerTime();
     void okWarnings_data();
     void okWarnings();
+    void missingFileStoredOnYes();
     void okTrimsFileName_data();
     void okTrimsFileName();
     void editReplacesUnchanged_data();
@@ -168,9 +170,11 @@ private Q_SLOTS:
     void altShortcutsClickButtons();
     void volumeLabelsFollowScrolling();
     void openDialogSettingsAndResult();
+    void openDialogListsByFilter_data();
+    void openDialogListsByFilter();
     void openDialogCancelChangesNothing();
     void previewMissingFileWarns();
-    void previewWarnsBeforeMissingWaveFile();
+    void previewOfWaveFileHasNoVolumeWarning();
     void setVolumeWithoutMixerIsSilent();
 
 private:
@@ -439,20 +443,27 @@ void TstEventForm::okWarnings_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("warning");
+    QTest::addColumn<quint16>("flags");
     const QString Folder = FFiles->path();
-    QTest::newRow("empty") << QString() << NoFile;
-    QTest::newRow("blanks only") << QStringLiteral("   ") << NoFile;
+    const QString Missing = QStringLiteral("File does not exist : %1. Store the event anyway?");
+    const quint16 Warning = 0x30;   // OK, exclamation
+    const quint16 Question = 0x134; // Yes/No with No the default, exclamation
+    QTest::newRow("empty") << QString() << NoFile << Warning;
+    QTest::newRow("blanks only") << QStringLiteral("   ") << NoFile << Warning;
     QTest::newRow("missing file") << QStringLiteral("/no/such/bell.mp3")
-                                  << QStringLiteral("File does not exist : /no/such/bell.mp3");
-    QTest::newRow("folder") << Folder << QStringLiteral("File does not exist : ") + Folder;
-    QTest::newRow("folder with blanks") << QStringLiteral("  ") + Folder + QStringLiteral(" ")
-                                        << QStringLiteral("File does not exist : ") + Folder;
+                                  << Missing.arg(QStringLiteral("/no/such/bell.mp3")) << Question;
+    QTest::newRow("folder") << Folder << Missing.arg(Folder) << Question;
+    QTest::newRow("folder with blanks")
+        << QStringLiteral("  ") + Folder + QStringLiteral(" ") << Missing.arg(Folder) << Question;
 }
 
+// Without a file nothing is stored; a missing file is stored only on Yes.
 void TstEventForm::okWarnings()
 {
     QFETCH(QString, typed);
     QFETCH(QString, warning);
+    QFETCH(quint16, flags);
+    FBoxes->setAnswer(IDNO);
     AppConfig->Events.AddClose(6, 0, -1, true, false);
     const QStringList Before = Snapshot();
     const bool Result = Edit(-1, [&](TEventItemForm &Form) {
@@ -463,13 +474,37 @@ void TstEventForm::okWarnings()
         QCOMPARE(FBoxes->calls().size(), 1);
         QCOMPARE(FBoxes->calls()[0].Text, warning);
         QCOMPARE(FBoxes->calls()[0].Caption, Caption);
-        QCOMPARE(FBoxes->calls()[0].Flags, quint16(0x30));
+        QCOMPARE(FBoxes->calls()[0].Flags, flags);
         QCOMPARE(FocusName(), QStringLiteral("edMediaFile"));
         QCOMPARE(Snapshot(), Before);
         Click(Form, "sbCancel");
     });
     QVERIFY(!Result);
     QCOMPARE(Snapshot(), Before);
+}
+
+// An event whose file is away for now (a stick, a share) can still be changed:
+// here disabled, keeping its file name.
+void TstEventForm::missingFileStoredOnYes()
+{
+    const QString Away = FFiles->filePath(QStringLiteral("stick/bell.mp3"));
+    AppConfig->Events.AddMedia(7, 45, -1, true, false, 3, Away, 80);
+    FBoxes->setAnswer(IDYES);
+    const bool Result = Edit(0, [&](TEventItemForm &Form) {
+        Click(Form, "cbEnabled");
+        Click(Form, "sbOK");
+    });
+    QVERIFY(Result);
+    QCOMPARE(FBoxes->calls().size(), 1);
+    QCOMPARE(FBoxes->calls()[0].Text,
+             QStringLiteral("File does not exist : %1. Store the event anyway?").arg(Away));
+    QCOMPARE(AppConfig->Events.Count(), 1);
+    const auto *Media = static_cast<const TEventMediaItem *>(Last());
+    QVERIFY(!Media->Enabled);
+    QCOMPARE(Media->MediaFile, Away);
+    QCOMPARE(Media->Channel, 3);
+    QCOMPARE(Media->Volume, 80);
+    QCOMPARE(int(Media->Hour) * 60 + Media->Minute, 7 * 60 + 45);
 }
 
 void TstEventForm::okTrimsFileName_data()
@@ -902,8 +937,11 @@ void TstEventForm::openDialogSettingsAndResult()
     TEventItemForm::SetOpenDialogRunner([](QFileDialog &) { return QString(); });
     QVERIFY(Result);
     QCOMPARE(Title, QStringLiteral("Play media file"));
-    QCOMPARE(Filters,
-             QStringList({QStringLiteral("All files (*.*)"), QStringLiteral("Wave files (*.wav)"),
+    QCOMPARE(Filters.size(), 7);
+    QVERIFY2(Filters.value(0).startsWith(QStringLiteral("All audio files (")),
+             qPrintable(Filters.value(0)));
+    QCOMPARE(Filters.mid(1),
+             QStringList({QStringLiteral("All files (*)"), QStringLiteral("Wave files (*.wav)"),
                           QStringLiteral("Midi files (*.mid)"), QStringLiteral("MP3 files (*.mp3)"),
                           QStringLiteral("Video for windows (*.avi *.wmv)"),
                           QStringLiteral("Windows Media (*.asf *.wma *.wmv *.wmd)")}));
@@ -914,6 +952,56 @@ void TstEventForm::openDialogSettingsAndResult()
     QCOMPARE(Describe(Last()),
              QStringLiteral("type 1 5:6 seq 2 en 1 sel 1 done 0 skip 0 mark  ch 4 file [%1] vol 10")
                  .arg(Chosen));
+}
+
+// What the file dialog lists in a folder of sound and other files, by filter.
+void TstEventForm::openDialogListsByFilter_data()
+{
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QStringList>("listed");
+    const QStringList Sounds = {"bell.WAV",  "chime.flac",  "gong.mp3", "march.ogg",
+                                "notes.mid", "speech.opus", "tune.m4a", "video.wmv"};
+    QTest::newRow("all audio files") << 0 << Sounds;
+    QTest::newRow("all files") << 1 << (Sounds + QStringList{"README", "list.txt"});
+    QTest::newRow("wave files") << 2 << QStringList{"bell.WAV"};
+}
+
+void TstEventForm::openDialogListsByFilter()
+{
+    QFETCH(int, filter);
+    QFETCH(QStringList, listed);
+    QTemporaryDir Folder;
+    for (const char *Name : {"bell.WAV", "chime.flac", "gong.mp3", "march.ogg", "notes.mid",
+                             "speech.opus", "tune.m4a", "video.wmv", "README", "list.txt"})
+        QVERIFY(QFile(Folder.filePath(QLatin1String(Name))).open(QIODevice::WriteOnly));
+    QStringList Shown;
+    TEventItemForm::SetOpenDialogRunner([&](QFileDialog &Dialog) {
+        // The dialog as Qt draws it (a desktop's own dialog filters the same way).
+        Dialog.setOption(QFileDialog::DontUseNativeDialog);
+        Dialog.setDirectory(Folder.path());
+        Dialog.selectNameFilter(Dialog.nameFilters().value(filter));
+        auto *View = Dialog.findChild<QListView *>(QStringLiteral("listView"));
+        auto Names = [View] {
+            QStringList Names;
+            const QModelIndex Root = View->rootIndex();
+            for (int Row = 0; Row < View->model()->rowCount(Root); ++Row)
+                Names << View->model()->index(Row, 0, Root).data().toString();
+            Names.sort(Qt::CaseInsensitive);
+            return Names;
+        };
+        // The folder is read in the background.
+        if (!QTest::qWaitFor([&] { return View && Names().size() >= listed.size(); }, 10000))
+            qWarning("the folder did not list in time");
+        Shown = View ? Names() : QStringList{"no list view"};
+        return QString();
+    });
+    Edit(-1, [&](TEventItemForm &Form) {
+        Click(Form, "sbMediaFile");
+        Click(Form, "sbCancel");
+    });
+    TEventItemForm::SetOpenDialogRunner([](QFileDialog &) { return QString(); });
+    listed.sort(Qt::CaseInsensitive);
+    QCOMPARE(Shown, listed);
 }
 
 void TstEventForm::openDialogCancelChangesNothing()
@@ -960,21 +1048,18 @@ void TstEventForm::previewMissingFileWarns()
     QCOMPARE(static_cast<const TEventMediaItem *>(Last())->MediaFile, File);
 }
 
-void TstEventForm::previewWarnsBeforeMissingWaveFile()
+void TstEventForm::previewOfWaveFileHasNoVolumeWarning()
 {
+    // The engine sets the volume of WAV and MIDI files like any other: only the
+    // missing file is reported, each time Play is pressed.
     Edit(-1, [&](TEventItemForm &Form) {
-        QTest::keyClicks(W(Form, "edMediaFile"), QStringLiteral("/no/such/bell.WAVE"));
+        QTest::keyClicks(W(Form, "edMediaFile"), QStringLiteral("/no/such/bell.WAV"));
         Click(Form, "sbPlayfile");
         Click(Form, "sbPlayfile");
         QStringList Texts;
         for (const auto &Call : FBoxes->calls())
             Texts << Call.Text;
-        QCOMPARE(Texts,
-                 QStringList({QStringLiteral("Media file volume level may not work correctly with "
-                                             "WAV/MID files.\n\rPlease select MP3 files or set "
-                                             "\"master\", \"wave\" or \"synth\" volume for all "
-                                             "WAV/MID files."),
-                              NoFile, NoFile}));
+        QCOMPARE(Texts, QStringList({NoFile, NoFile}));
         Click(Form, "sbCancel");
     });
 }

@@ -335,6 +335,37 @@ private Q_SLOTS:
         QCOMPARE(painter.render(0, width, false), painter.expected(row, width));
     }
 
+    // A name too long on its own is cut in its middle: its start, its end and
+    // the volume stay in sight.
+    void aLongNameIsCutInItsMiddleKeepingTheVolume()
+    {
+        const QString name =
+            QStringLiteral("the-very-long-name-of-the-morning-bell-recording-of-2024.mp3");
+        f->events().AddMedia(7, 5, -1, true, false, 1, QStringLiteral("/bells/") + name, 100);
+        TMainEventsForm *form = f->open();
+        RowPainter painter(form);
+        const QFontMetrics metrics(form->lstEventList->font());
+        const int width = 300;
+        // Beside the volume, or the usual 40-pixel margin where that is wider.
+        const int room = painter.cells(width)[5].width() -
+                         qMax(40, metrics.horizontalAdvance(QStringLiteral(" (100%)")));
+        QVERIFY(metrics.horizontalAdvance(name) > room); // the case this is about
+        const QString shown = metrics.elidedText(name, Qt::ElideMiddle, room);
+        QVERIFY(shown.startsWith(QStringLiteral("the-")));
+        QVERIFY(shown.endsWith(QStringLiteral("2024.mp3")));
+        QVERIFY(shown.contains(QChar(0x2026)));
+        Row row;
+        row.time = QStringLiteral("07:05");
+        row.kind = 6;
+        row.description = shown + QStringLiteral(" (100%)");
+        row.textColor = kText;
+        row.background = kBase;
+        QCOMPARE(painter.render(0, width, false), painter.expected(row, width));
+        // Its text ends inside the row: the volume is whole.
+        QVERIFY(painter.cells(width)[5].left() + metrics.horizontalAdvance(row.description) <
+                width);
+    }
+
     void rowsTurnGreyWhileADialogIsOpen_data()
     {
         QTest::addColumn<bool>("selected");

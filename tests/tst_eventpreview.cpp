@@ -18,10 +18,6 @@ using namespace EventFormDriver;
 
 namespace {
 
-const QString WaveMidiWarning = QStringLiteral(
-    "Media file volume level may not work correctly with WAV/MID files.\n\r"
-    "Please select MP3 files or set \"master\", \"wave\" or \"synth\" volume for all WAV/MID "
-    "files.");
 const QString NoFile = QStringLiteral("File does not exist !");
 
 // Longer than any test waits, so a preview ends only when a test wants it to.
@@ -74,7 +70,7 @@ private Q_SLOTS:
     void cleanup();
     void cleanupTestCase();
 
-    void warnsOncePerWaveOrMidiName();
+    void waveAndMidiPlayWithoutWarning();
     void previewLocksTheChoiceUntilStopped();
     void endOfFileUnlocksWithoutAClick();
     void previewVolumeFromTheMediaBar_data();
@@ -105,9 +101,8 @@ void TstEventPreview::initTestCase()
     AppConfig = new TAppConfig(FEnv.dataHome() + QStringLiteral("/SORV.INI"));
     QVERIFY(TestMedia::MakeTone(Media(QStringLiteral("bell.WAV")), LongSeconds));
     QVERIFY(TestMedia::MakeTone(Media(QStringLiteral("gong.wav")), LongSeconds));
-    // The warning goes by the name alone. Wave sound under a MIDI name starts at once
-    // even on a loaded machine, where loading the synthesizer's sound font can take longer
-    // than the player waits.
+    // Wave sound under a MIDI name starts at once even on a loaded machine, where loading the
+    // synthesizer's sound font can take longer than the player waits.
     QVERIFY(QFile::copy(Media(QStringLiteral("gong.wav")), Media(QStringLiteral("tune.Midi"))));
     QVERIFY(TestMedia::MakeTone(Media(QStringLiteral("music.mp3")), LongSeconds, 0.5f));
     QVERIFY(TestMedia::MakeTone(Media(QStringLiteral("short.mp3")), 0.5));
@@ -142,35 +137,22 @@ int TstEventPreview::SinkVolumeRaw() const
     return Match.hasMatch() ? Match.captured(1).toInt() : -1;
 }
 
-void TstEventPreview::warnsOncePerWaveOrMidiName()
+void TstEventPreview::waveAndMidiPlayWithoutWarning()
 {
-    const QString Bell = Media(QStringLiteral("bell.WAV"));
-    const QString Gong = Media(QStringLiteral("gong.wav"));
-    const QString Tune = Media(QStringLiteral("tune.Midi"));
-    const QString Music = Media(QStringLiteral("music.mp3"));
-    // Name played, and whether the warning came before it played.
-    const QList<QPair<QString, bool>> Steps = {
-        {Bell, true}, {Bell, false}, {Gong, true},   {Bell, true},
-        {Tune, true}, {Tune, false}, {Music, false}, {Tune, false},
-    };
+    // The engine sets the volume of WAV and MIDI files as of any other file (see
+    // previewVolumeFromTheMediaBar): nothing to warn about.
     ErrorReportRecorder Errors;
     Edit(-1, [&](TEventItemForm &Form) {
-        for (const auto &[Name, Warned] : Steps) {
-            FBoxes->clear();
-            TypeFile(Form, Name);
+        for (const char *Name : {"bell.WAV", "tune.Midi", "music.mp3", "gong.wav"}) {
+            TypeFile(Form, Media(QLatin1String(Name)));
             Click(Form, "sbPlayfile");
-            QVERIFY2(IsPlaying(Form), qPrintable(Name + u' ' + Errors.messages().join(u'|')));
-            QCOMPARE(FBoxes->calls().size(), Warned ? 1 : 0);
-            if (Warned) {
-                QCOMPARE(FBoxes->calls()[0].Text, WaveMidiWarning);
-                QCOMPARE(FBoxes->calls()[0].Caption, QStringLiteral("Event properties"));
-                QCOMPARE(FBoxes->calls()[0].Flags, quint16(0x30));
-            }
+            QVERIFY2(IsPlaying(Form), qPrintable(Errors.messages().join(u'|')));
             Click(Form, "sbStopFile");
             QVERIFY(!IsPlaying(Form));
         }
         Click(Form, "sbCancel");
     });
+    QVERIFY(FBoxes->calls().isEmpty());
 }
 
 void TstEventPreview::previewLocksTheChoiceUntilStopped()
@@ -209,22 +191,26 @@ void TstEventPreview::endOfFileUnlocksWithoutAClick()
 
 void TstEventPreview::previewVolumeFromTheMediaBar_data()
 {
+    QTest::addColumn<QString>("file");
     QTest::addColumn<int>("percent");
     QTest::addColumn<float>("lowest");
     QTest::addColumn<float>("highest");
-    QTest::newRow("silent at 0") << 0 << 0.0f << 0.001f;
-    QTest::newRow("full at 100") << 100 << 0.4f << 0.6f;
+    // Tones of peak 0.5.
+    QTest::newRow("silent at 0") << "music.mp3" << 0 << 0.0f << 0.001f;
+    QTest::newRow("full at 100") << "music.mp3" << 100 << 0.4f << 0.6f;
+    QTest::newRow("wave at 70") << "gong.wav" << 70 << 0.3f << 0.4f;
 }
 
 void TstEventPreview::previewVolumeFromTheMediaBar()
 {
+    QFETCH(QString, file);
     QFETCH(int, percent);
     QFETCH(float, lowest);
     QFETCH(float, highest);
     const QString Wav = FPulse.folder() + QStringLiteral("/preview%1.wav").arg(percent);
     Edit(-1, [&](TEventItemForm &Form) {
         Control<QScrollBar>(Form, "sbMediaVolume")->setValue(percent);
-        TypeFile(Form, Media(QStringLiteral("music.mp3")));
+        TypeFile(Form, Media(file));
         QVERIFY(FPulse.startRecording(Wav));
         Click(Form, "sbPlayfile");
         QTest::qWait(1500);
@@ -278,14 +264,11 @@ void TstEventPreview::unplayableFileGoesToTheErrorReport()
         QCOMPARE(Errors.messages().size(), 1);
         QVERIFY2(Errors.messages()[0].contains(QStringLiteral("broken.wav")),
                  qPrintable(Errors.messages()[0]));
-        // The warning came first, and the name stays warned about.
-        QCOMPARE(FBoxes->calls().size(), 1);
-        QCOMPARE(FBoxes->calls()[0].Text, WaveMidiWarning);
         QVERIFY(!IsPlaying(Form));
         QCOMPARE(EnabledMediaControls(Form), WhileStopped);
         Click(Form, "sbPlayfile");
         QCOMPARE(Errors.messages().size(), 2);
-        QCOMPARE(FBoxes->calls().size(), 1);
+        QVERIFY(FBoxes->calls().isEmpty());
         // Still usable: a good file plays, and OK stores.
         TypeFile(Form, Media(QStringLiteral("music.mp3")));
         Click(Form, "sbPlayfile");

@@ -4,6 +4,8 @@
 #include "EventsWindowFixture.h"
 
 #include "app/MainTray.h"
+#include "support/MsgBoxRecorder.h"
+#include "support/TestEnv.h"
 #include "support/TestFiles.h"
 #include "support/Utils.h"
 
@@ -390,18 +392,67 @@ private Q_SLOTS:
         QVERIFY(errors.messages().isEmpty());
     }
 
-    void unwritableAutostartFolderKeepsTheChoice()
+    // An ordinary user may not write the machine's autostart folder: ticking the
+    // box says so, naming the folder, and leaves the box and the option off.
+    void unwritableAutostartFolderIsReported_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("read-only folder, ordinary user") << true;
+        QTest::newRow("a file in the folder's place") << false;
+    }
+    void unwritableAutostartFolderIsReported()
+    {
+        QFETCH(bool, readOnly);
+        EventsWindowFixture fixture;
+        ErrorReportRecorder errors;
+        MsgBoxRecorder boxes;
+        const QString folder = AutoRunFolder();
+        // The settings stay the ordinary user's to write.
+        const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(fixture.env.root(), open));
+        QVERIFY(QFile::setPermissions(fixture.env.dataHome(), open));
+        if (readOnly) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                      QFileDevice::ReadOther |
+                                                      QFileDevice::ExeOther));
+        } else {
+            QVERIFY(writeFile(folder.chopped(1), "not a folder"));
+        }
+        TMainEventsForm *form = fixture.open();
+        {
+            AsOrdinaryUser user;
+            QVERIFY(user.isValid());
+            form->cbStartWin->click();
+        }
+        QVERIFY(!form->cbStartWin->isChecked());
+        QVERIFY(!AppConfig->StartWin);
+        QVERIFY(!IsAutoRun("Sorv", false));
+        QCOMPARE(boxes.calls().size(), 1);
+        QCOMPARE(boxes.calls()[0].Text, "Sorv cannot be set to start at log-on: the folder " +
+                                            folder + " cannot be written.");
+        QCOMPARE(boxes.calls()[0].Flags, quint16(0x30));
+        QCOMPARE(storedOptions(fixture.iniPath), qMakePair(false, false));
+        QVERIFY(errors.messages().isEmpty());
+        if (readOnly)
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner);
+    }
+
+    // Stored "on" but no entry can be written: at start-up, with nobody there to
+    // answer, the box goes off without a message box.
+    void unwritableAutostartFolderAtStartUp()
     {
         EventsWindowFixture fixture;
         ErrorReportRecorder errors;
-        // A file where the autostart folder should be: no entry can be written.
+        MsgBoxRecorder boxes;
         QVERIFY(writeFile(AutoRunFolder().chopped(1), "not a folder"));
+        AppConfig->StartWin = true;
         TMainEventsForm *form = fixture.open();
-        form->cbStartWin->click();
-        QVERIFY(form->cbStartWin->isChecked());
-        QVERIFY(AppConfig->StartWin);
-        QVERIFY(!IsAutoRun("Sorv", false));
-        QCOMPARE(storedOptions(fixture.iniPath), qMakePair(true, false));
+        QVERIFY(!form->cbStartWin->isChecked());
+        QVERIFY(!AppConfig->StartWin);
+        QVERIFY(boxes.calls().isEmpty());
         QVERIFY(errors.messages().isEmpty());
     }
 };

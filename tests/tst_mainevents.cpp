@@ -11,8 +11,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -20,7 +22,24 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cmath>
+
 namespace {
+
+// The contrast ratio of two colours, 1 (none) to 21 (black on white), from their
+// relative luminance as the accessibility guidelines define it.
+double contrast(const QColor &a, const QColor &b)
+{
+    auto luminance = [](const QColor &c) {
+        auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
 
 // While alive, answers every event editor that opens: Answer gets the dialog and
 // must close it (click sbOK or sbCancel).
@@ -216,6 +235,67 @@ private Q_SLOTS:
         QVERIFY(form->cbMute->geometry().right() < form->lbStatus->x());
     }
 
+    // At the window's smallest size every control of the strip under the list
+    // can be read and clicked: none covers another, none leaves the strip.
+    void theStripFitsAtTheSmallestWidth()
+    {
+        TMainEventsForm *form = f->open();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        form->cbMute->setChecked(true); // the status label shows
+        form->resize(form->minimumSize());
+        QWidget *strip = form->cbDisable->parentWidget();
+        QTRY_COMPARE(form->width(), form->minimumWidth());
+        const QList<QWidget *> controls = {form->sbEventNew, form->sbEventEdit, form->sbEventDelete,
+                                           form->cbDisable,  form->cbMute,      form->lbStatus};
+        for (int i = 0; i < controls.size(); ++i) {
+            const QRect place = controls[i]->geometry();
+            QVERIFY2(strip->rect().contains(place), qPrintable(controls[i]->objectName()));
+            if (i < 3) // the buttons narrow down no further than their captions
+                QVERIFY2(place.width() >= controls[i]->sizeHint().width(),
+                         qPrintable(controls[i]->objectName()));
+            for (int j = i + 1; j < controls.size(); ++j)
+                QVERIFY2(!place.intersects(controls[j]->geometry()),
+                         qPrintable(controls[i]->objectName() + " " + controls[j]->objectName()));
+        }
+        // Widened again, everything is back in its place.
+        form->resize(540, 376);
+        QTRY_COMPARE(form->sbEventDelete->geometry(), QRect(194, 6, 91, 25));
+        form->cbMute->setChecked(false);
+    }
+
+    // A stored place that would open the window off the screen (another monitor,
+    // another scale) is moved, and if need be shrunk, into the screen's free area.
+    void storedPlaceIsFittedIntoTheScreen_data()
+    {
+        QTest::addColumn<QRect>("stored");
+        QTest::newRow("fits") << QRect(40, 30, 600, 420);
+        QTest::newRow("right of the screen") << QRect(2500, 100, 540, 410);
+        QTest::newRow("above and left") << QRect(-900, -700, 540, 410);
+        QTest::newRow("half below") << QRect(100, 400, 540, 410);
+        QTest::newRow("larger than the screen") << QRect(0, 0, 3000, 2000);
+    }
+    void storedPlaceIsFittedIntoTheScreen()
+    {
+        QFETCH(QRect, stored);
+        AppConfig->Left = stored.left();
+        AppConfig->Top = stored.top();
+        AppConfig->Width = stored.width();
+        AppConfig->Height = stored.height();
+        TMainEventsForm *form = f->open();
+        const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect frame(form->pos(), form->size().grownBy(QMargins(4, 30, 4, 4)));
+        QVERIFY2(room.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                      .arg(frame.x())
+                                                      .arg(frame.y())
+                                                      .arg(frame.width())
+                                                      .arg(frame.height())));
+        if (room.contains(QRect(stored.topLeft(), stored.size().grownBy(QMargins(4, 30, 4, 4)))))
+            QCOMPARE(QRect(form->pos(), form->size()), stored); // left as it was
+        else if (stored.width() <= room.width() / 2)
+            QCOMPARE(form->size(), stored.size()); // only moved
+    }
+
     void closingOnlyHides()
     {
         TMainEventsForm *form = f->open();
@@ -297,7 +377,9 @@ private Q_SLOTS:
         MsgBoxRecorder answers(IDYES);
         QTest::mouseClick(form->sbEventDelete, Qt::LeftButton);
         QCOMPARE(answers.calls().size(), 1);
-        QCOMPARE(answers.calls()[0].Text, QStringLiteral("Delete selected event ?"));
+        QCOMPARE(answers.calls()[0].Text,
+                 QStringLiteral("Delete selected event ?\n%1:00  Close this application")
+                     .arg(7 + row, 2, 10, QLatin1Char('0')));
         QCOMPARE(answers.calls()[0].Caption, QStringLiteral("Programmable Events"));
         QCOMPARE(answers.calls()[0].Flags, quint16(0x114));
         QCOMPARE(f->events().Count(), count - 1);
@@ -308,6 +390,48 @@ private Q_SLOTS:
         for (const QString &time : f->times())
             expected << time + QStringLiteral("/4");
         QCOMPARE(storedEvents(f->iniPath), expected);
+    }
+
+    // The question names the event on a line of its own: the selection may have
+    // just moved to the event that ran.
+    void deleteQuestionNamesTheEvent_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("media") << int(etMedia) << "07:30  /music/Bells/long bell.mp3 (80%)";
+        QTest::newRow("master volume") << int(etVolume) << "07:30  Master Volume : 40%";
+        QTest::newRow("stop") << int(etStop) << "07:30  Stop playing";
+    }
+    void deleteQuestionNamesTheEvent()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, named);
+        f->events().AddClose(6, 0, -1, true, false);
+        if (kind == etMedia)
+            f->events().AddMedia(7, 30, -1, true, false, 2, "/music/Bells/long bell.mp3", 80);
+        else if (kind == etVolume)
+            f->events().AddVolume(7, 30, -1, true, false, 40);
+        else
+            f->events().AddStop(7, 30, -1, true, false, 0);
+        f->events().AddClose(9, 0, -1, true, false);
+        TMainEventsForm *form = f->open();
+        form->lstEventList->setCurrentRow(1);
+        MsgBoxRecorder answers(IDNO);
+        form->sbEventDelete->click();
+        QCOMPARE(answers.calls().size(), 1);
+        QCOMPARE(answers.calls()[0].Text, "Delete selected event ?\n" + named);
+        QCOMPARE(f->events().Count(), 3);
+    }
+
+    // A shortened name in the list has the whole path as its row's tooltip.
+    void mediaRowsShowTheirPathAsTooltip()
+    {
+        const QString path = "/home/user/Music/School bells/first lesson of the day.mp3";
+        f->events().AddMedia(7, 30, -1, true, false, 2, path, 80);
+        f->events().AddClose(9, 0, -1, true, false);
+        TMainEventsForm *form = f->open();
+        QCOMPARE(form->lstEventList->item(0)->toolTip(), path);
+        QCOMPARE(form->lstEventList->item(1)->toolTip(), QString());
     }
 
     void deleteAnsweredNoChangesNothing()
@@ -514,11 +638,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("mute");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QColor>("color");
-        const QColor grey = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
+        // DISABLED: any colour as legible on the yellow as the red of NO SOUNDS.
         QTest::newRow("none") << false << false << "" << QColor();
         QTest::newRow("mute") << false << true << "NO SOUNDS" << QColor(Qt::red);
-        QTest::newRow("disable") << true << false << "DISABLED" << grey;
-        QTest::newRow("both") << true << true << "DISABLED" << grey;
+        QTest::newRow("disable") << true << false << "DISABLED" << QColor();
+        QTest::newRow("both") << true << true << "DISABLED" << QColor();
     }
     void statusLabel()
     {
@@ -540,7 +664,11 @@ private Q_SLOTS:
         QCOMPARE(form->lbStatus->text(), text);
         QCOMPARE(form->lbStatus->isVisible(), !text.isEmpty());
         if (!text.isEmpty()) {
-            QCOMPARE(form->lbStatus->palette().color(QPalette::WindowText), color);
+            const QColor shown = form->lbStatus->palette().color(QPalette::WindowText);
+            if (color.isValid())
+                QCOMPARE(shown, color);
+            QVERIFY2(contrast(shown, Qt::yellow) >= contrast(Qt::red, Qt::yellow),
+                     qPrintable(shown.name()));
             QCOMPARE(form->lbStatus->palette().color(QPalette::Window), QColor(Qt::yellow));
             QVERIFY(form->lbStatus->autoFillBackground());
         }

@@ -11,11 +11,16 @@
 #include "support/MsgBoxW.h"
 #include "support/RCUtil.h"
 #include "support/Utils.h"
+#include "ui/ScreenFit.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTime>
 
 namespace {
@@ -31,9 +36,15 @@ QString RunOpenDialog(QFileDialog &Dialog)
     return Dialog.selectedFiles().constFirst();
 }
 
-// Patterns are separated by blanks, as the file dialog expects them.
+// Patterns are separated by blanks, as the file dialog expects them; the dialog
+// matches them ignoring case. The first lists whatever the engine plays (it decodes
+// through GStreamer: the audio of every container and codec installed with it).
 const char *const OpenDialogFilters[] = {
-    QT_TRANSLATE_NOOP("TEventItemForm", "All files (*.*)"),
+    QT_TRANSLATE_NOOP("TEventItemForm",
+                      "All audio files (*.wav *.mid *.midi *.kar *.mp3 *.mp2 *.ogg *.oga *.opus "
+                      "*.flac *.m4a *.m4b *.aac *.wma *.asf *.wmv *.wmd *.avi *.mp4 *.mka *.webm "
+                      "*.aif *.aiff *.au *.snd *.ac3 *.wv *.spx)"),
+    QT_TRANSLATE_NOOP("TEventItemForm", "All files (*)"),
     QT_TRANSLATE_NOOP("TEventItemForm", "Wave files (*.wav)"),
     QT_TRANSLATE_NOOP("TEventItemForm", "Midi files (*.mid)"),
     QT_TRANSLATE_NOOP("TEventItemForm", "MP3 files (*.mp3)"),
@@ -88,9 +99,7 @@ void SetOpenFileGlyph(QToolButton *Button)
 enum TEventFormMsg
 {
     msgNoFile = 0,
-    msgFileMissing = 1,
-    msgWaveMidiVolume = 2,
-    msgWaveMidiAdvice = 3,
+    msgStoreMissingFile = 1,
 };
 
 // Leading and trailing characters of code 0 to 32 removed.
@@ -192,7 +201,6 @@ void TEventItemForm::FormCreate()
     ui->sbVolumeWave->setValue(50);
     ui->sbVolumesynth->setValue(50);
     UpdateVolumeLabels();
-    FLastWarnedFile.clear();
 }
 
 void TEventItemForm::LoadGlyphs()
@@ -219,7 +227,56 @@ bool TEventItemForm::EditEvent(qint32 Index)
 {
     FEventIndex = Index;
     LoadEvent();
+    FitToScreen();
     return exec() == QDialog::Accepted;
+}
+
+void TEventItemForm::FitToScreen()
+{
+    const QWidget *Over = parentWidget() ? parentWidget()->window() : this;
+    const QScreen *Screen = Over->screen();
+    if (!Screen)
+        return;
+    const int Room = Screen->availableGeometry().height() - UsualFrameMargins().top() -
+                     UsualFrameMargins().bottom();
+    if (height() > Room && !findChild<QScrollArea *>(QStringLiteral("saContent")))
+        ScrollContent(Room);
+}
+
+void TEventItemForm::ScrollContent(int Height)
+{
+    // Everything above the OK row scrolls; the OK row stays at the bottom.
+    auto *Area = new QScrollArea(this);
+    Area->setObjectName(QStringLiteral("saContent"));
+    Area->setFrameShape(QFrame::NoFrame);
+    Area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto *Content = new QWidget;
+    Content->setFixedSize(width(), ui->Bevel5->y());
+    // In the dialog before the controls move into it: they stay in the same window,
+    // so the tab order (which Enter follows) stays as it is.
+    Area->setWidget(Content);
+    const QList<QWidget *> OkRow = {ui->Bevel5, ui->sbOK, ui->sbCancel, ui->lstMsg, Area};
+    for (QWidget *Child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (OkRow.contains(Child))
+            continue;
+        const QRect Place = Child->geometry();
+        const bool Shown = !Child->isHidden();
+        Child->setParent(Content);
+        Child->setGeometry(Place);
+        Child->setVisible(Shown);
+    }
+    const int Bar = Area->verticalScrollBar()->sizeHint().width();
+    const int Shift = Height - height();
+    for (QWidget *Child : std::initializer_list<QWidget *>{ui->Bevel5, ui->sbOK, ui->sbCancel})
+        Child->move(Child->x() + Bar, Child->y() + Shift);
+    Area->setGeometry(0, 0, width() + Bar, ui->Bevel5->y());
+    setFixedSize(width() + Bar, Height);
+    // The control that takes the focus (Tab, Enter, a shortcut) scrolls into view.
+    connect(qApp, &QApplication::focusChanged, Area, [Area, Content](QWidget *, QWidget *Now) {
+        if (Now && Content->isAncestorOf(Now))
+            Area->ensureWidgetVisible(Now);
+    });
 }
 
 void TEventItemForm::LoadEvent()
@@ -383,17 +440,26 @@ void TEventItemForm::sbOKClick()
             WarnAndFocusFile(ui->lstMsg->item(msgNoFile)->text());
             return;
         }
-        if (!IsExistingFile(Name)) {
-            WarnAndFocusFile(
-                ui->lstMsg->item(msgFileMissing)->text().replace(QLatin1String("%s"), Name));
+        // A file on a stick or a share that is away for now: the event may still be
+        // stored (to disable it, or to change its time) once the user says so.
+        if (!IsExistingFile(Name) && !ConfirmMissingFile(Name))
             return;
-        }
     }
     // A list error must not cross the event loop: it is reported and the dialog stays open.
     RunReported([this] {
         StoreEvent();
         accept();
     });
+}
+
+bool TEventItemForm::ConfirmMissingFile(const QString &Name)
+{
+    const QString Question =
+        ui->lstMsg->item(msgStoreMissingFile)->text().replace(QLatin1String("%s"), Name);
+    if (ShowMsgBox(Question, windowTitle(), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES)
+        return true;
+    ui->edMediaFile->setFocus();
+    return false;
 }
 
 void TEventItemForm::StoreEvent()
@@ -515,12 +581,6 @@ void TEventItemForm::PlayPreview()
     // Unlike OK, Play takes the name exactly as typed.
     const QString Name = ui->edMediaFile->text();
     MediaPlayer->FileName = Name;
-    if (IsWaveOrMidiFile(Name) && Name.compare(FLastWarnedFile, Qt::CaseInsensitive) != 0) {
-        FLastWarnedFile = Name;
-        ShowMsgBox(ui->lstMsg->item(msgWaveMidiVolume)->text() + QStringLiteral("\n\r") +
-                       ui->lstMsg->item(msgWaveMidiAdvice)->text(),
-                   windowTitle(), MB_OK | MB_ICONEXCLAMATION);
-    }
     if (!IsExistingFile(Name)) {
         WarnAndFocusFile(ui->lstMsg->item(msgNoFile)->text());
         return;

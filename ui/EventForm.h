@@ -66,9 +66,14 @@ private:
     void ConnectHandlers();
     void LoadGlyphs();
     void LoadEvent();
+    // On a screen lower than the dialog, the controls scroll above a fixed OK row.
+    void FitToScreen();
+    void ScrollContent(int Height);
     void StoreEvent();
     QString TrimmedMediaFile() const;
     void WarnAndFocusFile(const QString &Text);
+    // Asks whether to store an event whose file Name is missing; true on Yes.
+    bool ConfirmMissingFile(const QString &Name);
 
     // The enabling rules.
     void UpdateAllControls();
@@ -97,5 +102,4 @@ private:
     std::unique_ptr<Ui::TEventItemForm> ui;
     TMediaPlayer *MediaPlayer;
     qint32 FEventIndex = -1;
-    QString FLastWarnedFile;
 };

@@ -207,11 +207,7 @@ void TMainEventsForm::lstEventListDrawItem(QPainter *Canvas, const QStyleOptionV
 
     const TImageList &icons = event->Enabled && today ? imEventIconsE : imEventIconsD;
     DrawCellImage(Canvas, cells[0], icons, icnClock);
-    const auto twoDigits = [](int Value) {
-        return QStringLiteral("%1").arg(Value, 2, 10, QLatin1Char('0'));
-    };
-    DrawCellText(Canvas, cells[1],
-                 twoDigits(event->Hour) + TimeSeparator() + twoDigits(event->Minute), true);
+    DrawCellText(Canvas, cells[1], EventTimeText(*event), true);
     DrawCellText(Canvas, cells[2],
                  event->SameTimeIndex > 0 ? QStringLiteral("(%1)").arg(event->SameTimeIndex)
                                           : QString(),
@@ -226,30 +222,56 @@ void TMainEventsForm::lstEventListDrawItem(QPainter *Canvas, const QStyleOptionV
     DrawCellImage(Canvas, cells[4], icons, KindIcon(*event));
 
     QString description;
-    switch (event->EventType) {
-    case etMedia: {
+    if (event->EventType == etMedia) {
         const auto &media = static_cast<const TEventMediaItem &>(*event);
-        description = MinimizeName(media.MediaFile, metrics, cells[5].width() - 40) +
-                      QStringLiteral(" (%1%)").arg(media.Volume);
-        break;
+        const QString volume = MediaVolumeText(media);
+        const int room = cells[5].width() - qMax(40, metrics.horizontalAdvance(volume));
+        QString name = MinimizeName(media.MediaFile, metrics, room);
+        // A file name too long on its own is cut in its middle: its start, its
+        // extension and the volume stay readable (the row's tooltip has it whole).
+        if (metrics.horizontalAdvance(name) > room)
+            name = metrics.elidedText(name, Qt::ElideMiddle, room);
+        description = name + volume;
+    } else {
+        description = EventDescription(*event);
+    }
+    DrawCellText(Canvas, cells[5], description, false);
+    Canvas->restore();
+}
+
+QString TMainEventsForm::MediaVolumeText(const TEventMediaItem &Media)
+{
+    return QStringLiteral(" (%1%)").arg(Media.Volume);
+}
+
+QString TMainEventsForm::EventDescription(const TEventItem &Event) const
+{
+    switch (Event.EventType) {
+    case etMedia: {
+        const auto &media = static_cast<const TEventMediaItem &>(Event);
+        return media.MediaFile + MediaVolumeText(media);
     }
     case etVolume:
     case etVolumeWave:
     case etVolumeSynth:
-        description = QString(lstEvents.value(event->EventType - 2))
-                          .replace(QStringLiteral("%d"), QString::number(EventVolume(*event))) +
-                      QLatin1Char('%');
-        break;
+        return QString(lstEvents.value(Event.EventType - 2))
+                   .replace(QStringLiteral("%d"), QString::number(EventVolume(Event))) +
+               QLatin1Char('%');
     case etStop:
     case etClose:
     case etShutdown:
-        description = lstEvents.value(event->EventType - 2);
-        break;
+        return lstEvents.value(Event.EventType - 2);
     default:
-        break;
+        return QString();
     }
-    DrawCellText(Canvas, cells[5], description, false);
-    Canvas->restore();
+}
+
+QString TMainEventsForm::EventTimeText(const TEventItem &Event)
+{
+    const auto twoDigits = [](int Value) {
+        return QStringLiteral("%1").arg(Value, 2, 10, QLatin1Char('0'));
+    };
+    return twoDigits(Event.Hour) + TimeSeparator() + twoDigits(Event.Minute);
 }
 
 TEventListDelegate::TEventListDelegate(TMainEventsForm *Form, QObject *Parent)

@@ -8,6 +8,7 @@
 #include "support/Utils.h"
 #include "ui/ChecksRunner.h"
 #include "ui/EventForm.h"
+#include "ui/ScreenFit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -59,6 +60,9 @@ TEventList &TMainEventsForm::Events()
 void TMainEventsForm::FormCreate()
 {
     AppConfig->RestorePosition(this);
+    // A place stored on another monitor or at another scale is brought onto this screen.
+    if (testAttribute(Qt::WA_Moved))
+        FitIntoScreen(this);
     LoadGlyphs();
     pcTop->setCurrentIndex(0);
     pcBottom->setCurrentIndex(0);
@@ -183,6 +187,9 @@ void TMainEventsForm::RefreshEventList()
             auto *item =
                 new QListWidgetItem(QStringLiteral("%1:%2").arg(event->Hour).arg(event->Minute));
             item->setData(kEventRole, QVariant::fromValue(reinterpret_cast<quintptr>(event)));
+            // The row may show a shortened name; the whole path is a hover away.
+            if (event->EventType == etMedia)
+                item->setToolTip(static_cast<const TEventMediaItem *>(event)->MediaFile);
             lstEventList->addItem(item);
             // One plan at a time; the rows keep the list's numbering.
             item->setHidden(event->Plan != shown);
@@ -261,7 +268,10 @@ void TMainEventsForm::DeleteSelectedEvent()
     TEventItem *event = Events().Items(index);
     const quint64 serial = event->Serial;
     StopEventPlayback(event);
-    if (ShowMsgBox(lstMsg.value(0), pcTop->tabText(pcTop->indexOf(tsEvents)),
+    // The selection may just have moved to the event that ran: name the event.
+    const QString question = lstMsg.value(0) + QLatin1Char('\n') + EventTimeText(*event) +
+                             QStringLiteral("  ") + EventDescription(*event);
+    if (ShowMsgBox(question, pcTop->tabText(pcTop->indexOf(tsEvents)),
                    MB_YESNO | MB_ICONHAND | MB_DEFBUTTON2) != IDYES)
         return;
     // Delete the event that was asked about, wherever it is now.
@@ -277,7 +287,18 @@ void TMainEventsForm::ExecuteSelectedEvent()
     const qint32 index = SelectedIndex();
     if (index < 0)
         return;
-    FScheduler->ExecuteByHand(Events().Items(index));
+    TEventItem *event = Events().Items(index);
+    const quint64 serial = event->Serial;
+    // One click would power the machine off: the user confirms first. (The
+    // scheduled event asks nobody.)
+    if (event->EventType == etShutdown &&
+        ShowMsgBox(QStringLiteral("Shut down the computer now?"),
+                   pcTop->tabText(pcTop->indexOf(tsEvents)),
+                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return;
+    if (IndexOfEvent(event, serial) < 0)
+        return; // deleted while the question was open
+    FScheduler->ExecuteByHand(event);
 }
 
 void TMainEventsForm::StopAll()

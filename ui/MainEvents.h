@@ -20,6 +20,7 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class TEventItem;
+class TEventMediaItem;
 class TEventList;
 class TScheduler;
 class THistoryPage;
@@ -105,6 +106,10 @@ public:
     QLabel *lbToday = nullptr;
 
     // --- list drawing
+    // A row's time ("07:45") and its description, the file given in full.
+    static QString EventTimeText(const TEventItem &Event);
+    QString EventDescription(const TEventItem &Event) const;
+    static QString MediaVolumeText(const TEventMediaItem &Media);
     void lstEventListMeasureItem(QWidget *Control, qint32 Index, qint32 &Height) const;
     void lstEventListDrawItem(QPainter *Canvas, const QStyleOptionViewItem &Option,
                               qint32 Index) const;
@@ -118,6 +123,8 @@ public:
     void lblUrlHomepageClick(QObject *Sender);
     void cbStartWinClick();
     void cbStartMinClick();
+    // The start-up entry could not be written: says so and unticks the box.
+    void StartWinFailed();
 
     QWidget *pnEvents = nullptr;
     QTabWidget *pcTop = nullptr;
@@ -174,6 +181,9 @@ public:
 
     // The date the line about today and the greyed rows were made for.
     QDate FPlanBarDay;
+
+    // LoadOptions is setting the boxes from the stored options.
+    bool FLoadingOptions = false;
 
 Q_SIGNALS:
     void MuteSwitched(bool On);

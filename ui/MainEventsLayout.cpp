@@ -28,31 +28,65 @@ constexpr int kStripHeight = 31;
 // their distance to the strip's right edge measured at this width.
 constexpr int kDesignPageWidth = 522;
 
-// Keeps the children it is given at a fixed distance from the right edge of
-// their parent, whatever the parent's width.
-class TRightAnchors : public QObject
+// Lays out the strip under the list: the switches and the status label keep
+// their distance from the right edge, whatever the strip's width; the buttons on
+// the left keep their places while there is room, and narrow down towards their
+// captions' width when the window is too narrow for both, so that the two groups
+// never overlap.
+class TStripLayout : public QObject
 {
 public:
-    TRightAnchors(QWidget *Parent, int DesignWidth) : QObject(Parent), FDesignWidth(DesignWidth)
+    TStripLayout(QWidget *Strip, int DesignWidth) : QObject(Strip), FDesignWidth(DesignWidth)
     {
-        Parent->installEventFilter(this);
+        Strip->installEventFilter(this);
     }
-    void Add(QWidget *Child) { FChildren.append({Child, FDesignWidth - Child->x()}); }
+    void AddRight(QWidget *Child) { FRight.append({Child, FDesignWidth - Child->x()}); }
+    void AddLeft(QWidget *Child) { FLeft.append({Child, Child->geometry()}); }
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
-        if (Event->type() == QEvent::Resize) {
-            const int width = static_cast<QWidget *>(Watched)->width();
-            for (const auto &[child, distance] : FChildren)
-                child->move(width - distance, child->y());
-        }
+        if (Event->type() == QEvent::Resize)
+            LayOut(static_cast<QWidget *>(Watched)->width());
         return false;
     }
 
 private:
+    static constexpr int kGap = 6;
+
+    void LayOut(int Width)
+    {
+        int rightStart = Width;
+        for (const auto &[child, distance] : FRight)
+            rightStart = qMin(rightStart, Width - distance);
+        const int leftEnd = LayOutLeft(rightStart - kGap);
+        // Where even narrowed buttons need the room, the right group gives way.
+        const int shift = qMax(0, leftEnd + kGap - rightStart);
+        for (const auto &[child, distance] : FRight)
+            child->move(Width - distance + shift, child->y());
+    }
+
+    // Places the buttons within Room pixels; returns where the last one ends.
+    int LayOutLeft(int Room)
+    {
+        if (FLeft.isEmpty())
+            return 0;
+        const int designEnd = FLeft.constLast().second.right() + 1;
+        int spare = qMax(0, designEnd - Room); // what the buttons must give up
+        int left = FLeft.constFirst().second.left();
+        for (const auto &[child, design] : FLeft) {
+            const int narrowest = qMin(design.width(), child->sizeHint().width());
+            const int width = design.width() - qMin(spare, design.width() - narrowest);
+            spare -= design.width() - width;
+            child->setGeometry(left, design.y(), width, design.height());
+            left += width + kGap;
+        }
+        return left - kGap;
+    }
+
     int FDesignWidth;
-    QList<QPair<QWidget *, int>> FChildren;
+    QList<QPair<QWidget *, int>> FRight;
+    QList<QPair<QWidget *, QRect>> FLeft;
 };
 
 QToolButton *NewSpeedButton(QWidget *Parent, const char *Name, const QString &Caption,
@@ -226,10 +260,11 @@ void TMainEventsForm::CreateBottomStrip(QWidget *Strip)
     FitTranslatedSwitches(cbDisable, cbMute);
     // The switches and the status label stay together at the right, so that a
     // wider window never slides the boxes over the label.
-    auto *anchors = new TRightAnchors(Strip, kDesignPageWidth);
-    anchors->Add(cbDisable);
-    anchors->Add(cbMute);
-    anchors->Add(lbStatus);
+    auto *layout = new TStripLayout(Strip, kDesignPageWidth);
+    for (QWidget *button : {sbEventNew, sbEventEdit, sbEventDelete})
+        layout->AddLeft(button);
+    for (QWidget *right : std::initializer_list<QWidget *>{cbDisable, cbMute, lbStatus})
+        layout->AddRight(right);
 }
 
 void TMainEventsForm::CreateInfoPages()

@@ -1,6 +1,7 @@
 // The information and options pages of the events window (About, Donate, EULA,
 // Options): their controls, what they show and what their handlers do.
 #include "model/Config.h"
+#include "support/MsgBoxW.h"
 #include "support/ProgramLinks.h"
 #include "support/Utils.h"
 #include "support/VersionInfo.h"
@@ -9,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
@@ -298,8 +300,10 @@ void TMainEventsForm::ShowAbout()
 void TMainEventsForm::LoadOptions()
 {
     // A stored "on" runs the box's handler as a click would; "off" runs nothing.
+    FLoadingOptions = true;
     cbStartWin->setChecked(AppConfig->StartWin);
     cbStartMin->setChecked(AppConfig->StartMin);
+    FLoadingOptions = false;
 }
 
 void TMainEventsForm::sbPayPalClick(QAbstractButton *Sender)
@@ -332,9 +336,26 @@ void TMainEventsForm::cbStartWinClick()
         // An existing entry is left as it is, even when it names another path.
         if (!IsAutoRun(name, false))
             AddAutoRun(name, QCoreApplication::applicationFilePath(), false);
+        if (!IsAutoRun(name, false))
+            StartWinFailed();
     } else if (IsAutoRun(name, false)) {
         RemoveAutoRun(name, false);
     }
+}
+
+void TMainEventsForm::StartWinFailed()
+{
+    // The folder is the machine's: an ordinary user may not write there. The box
+    // and the stored option then say what is true, that nothing starts Sorv.
+    const QString text = QStringLiteral("Sorv cannot be set to start at log-on: the folder "
+                                        "%1 cannot be written.")
+                             .arg(QDir::toNativeSeparators(AutoRunFolder()));
+    cbStartWin->setChecked(false);
+    // At start-up nobody may be there to answer a message box.
+    if (FLoadingOptions)
+        qWarning("%s", qPrintable(text));
+    else
+        ShowMsgBox(text, QString(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void TMainEventsForm::cbStartMinClick()

@@ -114,10 +114,10 @@ void TMainEventsForm::UpdateStatusLabel()
     }
     QPalette palette = lbStatus->palette();
     palette.setColor(QPalette::Window, Qt::yellow);
+    // DISABLED in dark grey: it reads "switched off" and stays as legible on the
+    // yellow as the red of NO SOUNDS (the style's grey for disabled text is too light).
     palette.setColor(QPalette::WindowText,
-                     FScheduler->IsDisabled()
-                         ? QApplication::palette().color(QPalette::Disabled, QPalette::WindowText)
-                         : QColor(Qt::red));
+                     FScheduler->IsDisabled() ? QColor(0x50, 0x50, 0x50) : QColor(Qt::red));
     lbStatus->setText(text);
     lbStatus->setPalette(palette);
     lbStatus->show();

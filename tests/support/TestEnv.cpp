@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <unistd.h>
+
 TestEnv::TestEnv()
 {
     for (const QString &dir : {dataHome(), configHome(), configDirs(), runtimeDir()})
@@ -13,4 +15,26 @@ TestEnv::TestEnv()
     qputenv("XDG_CONFIG_HOME", configHome().toUtf8());
     qputenv("XDG_CONFIG_DIRS", configDirs().toUtf8());
     qputenv("XDG_RUNTIME_DIR", runtimeDir().toUtf8());
+}
+
+namespace {
+constexpr uid_t kNobody = 65534;
+}
+
+AsOrdinaryUser::AsOrdinaryUser()
+{
+    if (geteuid() != 0) {
+        m_valid = true;
+        return;
+    }
+    m_dropped = setegid(kNobody) == 0 && seteuid(kNobody) == 0;
+    m_valid = m_dropped;
+}
+
+AsOrdinaryUser::~AsOrdinaryUser()
+{
+    if (!m_dropped)
+        return;
+    if (seteuid(0) != 0 || setegid(0) != 0)
+        qFatal("cannot become root again");
 }

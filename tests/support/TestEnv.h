@@ -19,3 +19,21 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// While alive, a process running as root acts as the ordinary user "nobody" for
+// file permissions (its effective user), as the program runs for most people; a
+// process of an ordinary user stays as it is. Root comes back at its end.
+class AsOrdinaryUser
+{
+public:
+    AsOrdinaryUser();
+    ~AsOrdinaryUser();
+    AsOrdinaryUser(const AsOrdinaryUser &) = delete;
+    AsOrdinaryUser &operator=(const AsOrdinaryUser &) = delete;
+    // Whether permissions now apply (not root, or root given up).
+    bool isValid() const { return m_valid; }
+
+private:
+    bool m_dropped = false;
+    bool m_valid = false;
+};
