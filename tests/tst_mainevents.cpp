@@ -3,6 +3,7 @@
 // file written after every confirmed change.
 #include "EventsWindowFixture.h"
 
+#include "support/FakeLogind.h"
 #include "support/HelpOpener.h"
 #include "support/TestDesktopPrograms.h"
 #include "support/TestFiles.h"
@@ -500,6 +501,35 @@ private Q_SLOTS:
         QCOMPARE(f->selectedRow(), 0);
     }
 
+    // One click on Execute would power the machine off: it asks first, and No
+    // leaves everything as it was.
+    void executeAsksBeforeAShutdown_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("no") << IDNO;
+        QTest::newRow("yes") << IDYES;
+    }
+    void executeAsksBeforeAShutdown()
+    {
+        QFETCH(int, answer);
+        PrivateSystemBus bus;
+        QVERIFY(bus.isValid());
+        FakeLogind logind(bus.address());
+        QVERIFY(logind.isRegistered());
+        f->events().AddShutdown(22, 0, -1, true, false);
+        TMainEventsForm *form = f->open();
+        QSignalSpy closes(form, &TMainEventsForm::CloseRequested);
+        MsgBoxRecorder answers(answer);
+        QTest::mouseClick(form->sbEventRun, Qt::LeftButton);
+        QCOMPARE(answers.calls().size(), 1);
+        QCOMPARE(answers.calls()[0].Text, QStringLiteral("Shut down the computer now?"));
+        QCOMPARE(answers.calls()[0].Flags, quint16(0x124)); // Yes/No, question, No the default
+        const bool yes = answer == IDYES;
+        QCOMPARE(closes.size(), yes ? 1 : 0);
+        QCOMPARE(!logind.calls().isEmpty(), yes);
+        QCOMPARE(f->marks(), yes ? QStringLiteral("D") : QStringLiteral("."));
+    }
+
     void stopAllClearsTheMarksOfEveryRow()
     {
         addThreeEvents();
@@ -678,5 +708,11 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMainEvents)
+int main(int argc, char **argv)
+{
+    PrivateSystemBus::PointSystemBusAtNothing(); // never the real system bus
+    QApplication app(argc, argv);
+    TestMainEvents test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_mainevents.moc"
