@@ -305,8 +305,13 @@ void TScheduler::ExecuteClose()
 
 void TScheduler::ExecuteShutdown()
 {
+    // Sorv ends only for a power-off the system has taken on: refused (no right,
+    // no logind), it goes on running the schedule, and the failure is reported.
+    const QString refusal = PowerOffRefusal();
+    if (!refusal.isEmpty())
+        throw ESorvError(QStringLiteral("The computer was not shut down: %1. Sorv goes on running.")
+                             .arg(refusal));
     ExecuteClose();
-    ShutdownSystem();
 }
 
 void TScheduler::StopEventPlayback(TEventItem *Event)

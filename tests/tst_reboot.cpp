@@ -15,6 +15,8 @@ private Q_SLOTS:
     void requestReachesLogind_data();
     void requestReachesLogind();
     void shutdownSystemPowersOffWithoutQuestion();
+    void powerOffOnlyWhereAllowed_data();
+    void powerOffOnlyWhereAllowed();
     void refusalIsSilent();
     void noLogindIsSilent();
     void noBusIsSilent();
@@ -42,9 +44,11 @@ void TestReboot::requestReachesLogind_data()
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QStringList>("calls");
     QTest::newRow("force shut down")
-        << (EWX_FORCE | EWX_SHUTDOWN) << true << QStringList{"PowerOff(false)"};
-    QTest::newRow("shut down") << EWX_SHUTDOWN << true << QStringList{"PowerOff(false)"};
-    QTest::newRow("power off") << EWX_POWEROFF << true << QStringList{"PowerOff(false)"};
+        << (EWX_FORCE | EWX_SHUTDOWN) << true << QStringList{"CanPowerOff", "PowerOff(false)"};
+    QTest::newRow("shut down") << EWX_SHUTDOWN << true
+                               << QStringList{"CanPowerOff", "PowerOff(false)"};
+    QTest::newRow("power off") << EWX_POWEROFF << true
+                               << QStringList{"CanPowerOff", "PowerOff(false)"};
     QTest::newRow("reboot") << (EWX_FORCE | EWX_REBOOT) << true << QStringList{"Reboot(false)"};
     QTest::newRow("log off asks nothing") << (EWX_FORCE | EWX_LOGOFF) << false << QStringList();
 }
@@ -65,7 +69,42 @@ void TestReboot::shutdownSystemPowersOffWithoutQuestion()
     FakeLogind logind(m_bus->address());
     QVERIFY(logind.isRegistered());
     QVERIFY(ShutdownSystem());
-    QCOMPARE(logind.calls(), QStringList{"PowerOff(false)"});
+    QCOMPARE(logind.calls(), (QStringList{"CanPowerOff", "PowerOff(false)"}));
+}
+
+// Only where logind says this user may power off without being asked does the
+// request go out; otherwise the answer says why, and nothing is shut down.
+void TestReboot::powerOffOnlyWhereAllowed_data()
+{
+    QTest::addColumn<QString>("allowed");
+    QTest::addColumn<bool>("refuse");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QStringList>("calls");
+    const QStringList both{"CanPowerOff", "PowerOff(false)"};
+    QTest::newRow("allowed") << "yes" << false << QString() << both;
+    QTest::newRow("not allowed")
+        << "no" << false << "this user may not do it (logind answers CanPowerOff with \"no\")"
+        << QStringList{"CanPowerOff"};
+    QTest::newRow("needs a password")
+        << "challenge" << false
+        << "this user may not do it (logind answers CanPowerOff with \"challenge\")"
+        << QStringList{"CanPowerOff"};
+    QTest::newRow("allowed, then refused")
+        << "yes" << true << "logind refused (Interactive authentication required.)" << both;
+}
+
+void TestReboot::powerOffOnlyWhereAllowed()
+{
+    QFETCH(QString, allowed);
+    QFETCH(bool, refuse);
+    QFETCH(QString, refusal);
+    QFETCH(QStringList, calls);
+    FakeLogind logind(m_bus->address());
+    QVERIFY(logind.isRegistered());
+    logind.setCanPowerOff(allowed);
+    logind.setRefuse(refuse);
+    QCOMPARE(PowerOffRefusal(), refusal);
+    QCOMPARE(logind.calls(), calls);
 }
 
 void TestReboot::refusalIsSilent()
@@ -74,28 +113,31 @@ void TestReboot::refusalIsSilent()
     QVERIFY(logind.isRegistered());
     logind.setRefuse(true);
     QVERIFY(!ShutdownSystem());
-    QCOMPARE(logind.calls(), QStringList{"PowerOff(false)"});
+    QCOMPARE(logind.calls(), (QStringList{"CanPowerOff", "PowerOff(false)"}));
     // The refusal leaves nothing behind: the next request goes through.
     logind.setRefuse(false);
     QVERIFY(ShutdownSystem());
-    QCOMPARE(logind.calls().size(), 2);
+    QCOMPARE(logind.calls().size(), 4);
 }
 
 void TestReboot::noLogindIsSilent()
 {
     QVERIFY(!ShutdownSystem()); // the bus answers that no one owns the name
+    QVERIFY2(PowerOffRefusal().startsWith("logind does not answer ("),
+             qPrintable(PowerOffRefusal()));
 }
 
 void TestReboot::noBusIsSilent()
 {
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_bus->deadAddress().toUtf8());
     QVERIFY(!ShutdownSystem());
+    QCOMPARE(PowerOffRefusal(), QString("the system bus cannot be reached"));
     QVERIFY(!ExitSystem(EWX_REBOOT));
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_bus->address().toUtf8());
     // And with the bus back, requests reach logind again.
     FakeLogind logind(m_bus->address());
     QVERIFY(ShutdownSystem());
-    QCOMPARE(logind.calls(), QStringList{"PowerOff(false)"});
+    QCOMPARE(logind.calls(), (QStringList{"CanPowerOff", "PowerOff(false)"}));
 }
 
 int main(int argc, char *argv[])

@@ -306,29 +306,52 @@ private Q_SLOTS:
         QCOMPARE(f->marks(), QStringLiteral("D."));
     }
 
-    void aShutdownEventEndsTheProgramThenAsksForAPowerOff_data()
+    // The scheduled shutdown asks nobody; the program ends only once the system
+    // has taken the power-off on. Refused, it goes on running and says why.
+    void aShutdownEventEndsTheProgramOnlyWhenThePowerOffIsAccepted_data()
     {
-        QTest::addColumn<bool>("refused");
-        QTest::newRow("accepted") << false;
-        QTest::newRow("refused") << true;
+        QTest::addColumn<QString>("allowed");
+        QTest::addColumn<bool>("refuse");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("why");
+        const QStringList both{"CanPowerOff", "PowerOff(false)"};
+        QTest::newRow("accepted") << "yes" << false << both << QString();
+        QTest::newRow("needs a password")
+            << "challenge" << false << QStringList{"CanPowerOff"}
+            << "this user may not do it (logind answers CanPowerOff with \"challenge\")";
+        QTest::newRow("refused") << "yes" << true << both
+                                 << "logind refused (Interactive authentication required.)";
     }
-    void aShutdownEventEndsTheProgramThenAsksForAPowerOff()
+    void aShutdownEventEndsTheProgramOnlyWhenThePowerOffIsAccepted()
     {
-        QFETCH(bool, refused);
+        QFETCH(QString, allowed);
+        QFETCH(bool, refuse);
+        QFETCH(QStringList, calls);
+        QFETCH(QString, why);
         PrivateSystemBus bus;
         QVERIFY(bus.isValid());
         FakeLogind logind(bus.address());
         QVERIFY(logind.isRegistered());
-        logind.setRefuse(refused);
+        logind.setCanPowerOff(allowed);
+        logind.setRefuse(refuse);
+        ErrorReportRecorder errors;
         f->events().AddShutdown(22, 0, -1, true, false);
         open();
         QStringList callsAtClose;
         onRun = [&] { callsAtClose = logind.calls(); };
         f->tickAt(22, 0, 1);
-        QCOMPARE(ran.size(), 1);               // the program's own end was asked for
-        QCOMPARE(callsAtClose, QStringList()); // before the system's
-        QCOMPARE(logind.calls(), QStringList{"PowerOff(false)"});
-        QCOMPARE(f->marks(), QStringLiteral("D"));
+        QCOMPARE(logind.calls(), calls);
+        if (why.isEmpty()) {
+            QCOMPARE(ran.size(), 1);       // the program's own end was asked for
+            QCOMPARE(callsAtClose, calls); // after the system took the power-off on
+            QCOMPARE(f->marks(), QStringLiteral("D"));
+            QVERIFY(errors.messages().isEmpty());
+        } else {
+            QVERIFY(ran.isEmpty()); // it goes on running
+            QCOMPARE(errors.messages(), QStringList("The computer was not shut down: " + why +
+                                                    ". Sorv goes on running."));
+            QVERIFY(f->form->MyTimer->isActive());
+        }
     }
 
     void theTimerTicksEvery2500ms()

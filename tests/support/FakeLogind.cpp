@@ -56,6 +56,19 @@ QStringList LogindManagerStandIn::calls() const
     return m_calls;
 }
 
+void LogindManagerStandIn::setCanPowerOff(const QString &answer)
+{
+    QMutexLocker lock(&m_mutex);
+    m_canPowerOff = answer;
+}
+
+QString LogindManagerStandIn::CanPowerOff()
+{
+    QMutexLocker lock(&m_mutex);
+    m_calls << QStringLiteral("CanPowerOff");
+    return m_canPowerOff;
+}
+
 void LogindManagerStandIn::PowerOff(bool interactive)
 {
     record("PowerOff", interactive);

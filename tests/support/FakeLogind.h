@@ -45,7 +45,11 @@ public:
     QStringList calls() const;
     std::atomic<bool> refuse{false};
 
+    // What CanPowerOff answers: "yes" (the default), "no", "challenge" or "na".
+    void setCanPowerOff(const QString &answer);
+
 public Q_SLOTS:
+    QString CanPowerOff();
     void PowerOff(bool interactive);
     void Reboot(bool interactive);
 
@@ -53,11 +57,14 @@ private:
     void record(const QString &method, bool interactive);
     mutable QMutex m_mutex;
     QStringList m_calls;
+    QString m_canPowerOff = QStringLiteral("yes");
 };
 
 // systemd-logind as far as the program uses it: owns org.freedesktop.login1 on
-// the given bus and records each request as e.g. "PowerOff(false)"; with
-// setRefuse(true) it answers AccessDenied like logind for an unprivileged user.
+// the given bus and records each request as e.g. "CanPowerOff" or
+// "PowerOff(false)"; with setRefuse(true) it answers a request with AccessDenied
+// like logind for an unprivileged user, and setCanPowerOff sets its answer to
+// the question whether this user may power off.
 class FakeLogind
 {
 public:
@@ -69,6 +76,7 @@ public:
     bool isRegistered() const { return m_registered; }
     QStringList calls() const { return m_object->calls(); }
     void setRefuse(bool refuse) { m_object->refuse = refuse; }
+    void setCanPowerOff(const QString &answer) { m_object->setCanPowerOff(answer); }
 
 private:
     QString m_connectionName;
