@@ -207,7 +207,11 @@ void TstHistoryPage::exportWritesWhatASpreadsheetOpens()
         if (!dialog || answered)
             return;
         answered = true;
+        // Typed into the name field, as a user does: selectFile alone may be undone
+        // when the dialog's folder view finishes loading.
         dialog->selectFile(target);
+        if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name->setText(target);
         static_cast<QDialog *>(dialog)->accept();
     });
     driver.start(50);
