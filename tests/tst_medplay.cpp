@@ -583,10 +583,10 @@ void TestMedPlay::preparedFileTakesOverFromWhatPlays()
     QVERIFY(TestMedia::MakeTone(next, 1.0, 0.5, 1000));
     const auto rec = recordUnstarved([&] {
         play(MediaPlayerForm4, 4, old);
-        QTest::qWait(500);
+        QTest::qWait(1000);
         MediaPlayerForm4->PrepareFile(4, next);
         QCOMPARE(MediaPlayerForm4->PreparedFile(), next);
-        QTest::qWait(500);
+        QTest::qWait(700);
         QVERIFY(MediaPlayerForm4->StartPrepared(next, 100, false));
         QTest::qWait(800);
     });
@@ -596,15 +596,28 @@ void TestMedPlay::preparedFileTakesOverFromWhatPlays()
     QCOMPARE(MediaPlayerForm4->PreparedFile(), QString());
     QCOMPARE(copiesIn(m_temp.path()).size(), 2); // the old copies are gone
     const std::vector<float> &s = rec->samples;
+    const int rate = rec->rate;
     const size_t first = FirstSound(s, Quiet), last = LastSound(s, Quiet);
     QVERIFY(first < last);
-    const size_t window = TestMedia::Rate / 10;
-    QVERIFY(ToneLevel(s, rec->rate, 440, first, first + window) > 0.3);
-    QVERIFY(ToneLevel(s, rec->rate, 1000, last - window, last) > 0.3);
+    // The change: where the new file's tone begins (the recording may have missed
+    // the start of the old one, so it is found by the new tone).
+    const size_t step = size_t(rate / 50);
+    size_t change = first;
+    while (change + step < last && ToneLevel(s, rate, 1000, change, change + step) < 0.3)
+        change += step;
+    const size_t window = size_t(rate * 3 / 10);
+    QVERIFY2(
+        change > first + window && change + window < last,
+        qPrintable(QStringLiteral("sound %1..%2, change at %3").arg(first).arg(last).arg(change)));
+    const double before = ToneLevel(s, rate, 440, change - window, change - step);
+    const double after = ToneLevel(s, rate, 1000, change + step, change + window);
+    QVERIFY2(
+        before > 0.3 && after > 0.3,
+        qPrintable(QStringLiteral("440 Hz before %1, 1000 Hz after %2").arg(before).arg(after)));
     // No break while preparing, none worth hearing at the change (a block or two).
     for (const Stretch &gap : Silences(s, Quiet, 3, first, last))
-        QVERIFY2(gap.length < size_t(TestMedia::Rate / 20),
-                 qPrintable(QStringLiteral("%1 ms of silence").arg(gap.length * 1000 / rec->rate)));
+        QVERIFY2(gap.length < size_t(rate / 20),
+                 qPrintable(QStringLiteral("%1 ms of silence").arg(gap.length * 1000 / rate)));
 }
 
 // A stop of the channel between the preparation and its start (a stop event in the
