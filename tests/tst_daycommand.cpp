@@ -150,7 +150,8 @@ private Q_SLOTS:
         Second.setProcessEnvironment(environment());
         Second.start(sorvPath(), {});
         QTRY_COMPARE_WITH_TIMEOUT(Notices.count(), 1, 60000);
-        QVERIFY(Second.waitForFinished(60000));
+        // It may have ended already while the notice was awaited.
+        QVERIFY(Second.state() == QProcess::NotRunning || Second.waitForFinished(60000));
         QCOMPARE(Second.exitCode(), 0);
         QCoreApplication::processEvents();
         QCOMPARE(Notices.count(), 1);
