@@ -195,10 +195,11 @@ void TstEventPreview::previewVolumeFromTheMediaBar_data()
     QTest::addColumn<int>("percent");
     QTest::addColumn<float>("lowest");
     QTest::addColumn<float>("highest");
-    // Tones of peak 0.5.
+    // Tones of peak 0.5. Louder rows come last: what a row played may still be in the test
+    // server's buffer when the next row's recording begins.
     QTest::newRow("silent at 0") << "music.mp3" << 0 << 0.0f << 0.001f;
-    QTest::newRow("full at 100") << "music.mp3" << 100 << 0.4f << 0.6f;
     QTest::newRow("wave at 70") << "gong.wav" << 70 << 0.3f << 0.4f;
+    QTest::newRow("full at 100") << "music.mp3" << 100 << 0.4f << 0.6f;
 }
 
 void TstEventPreview::previewVolumeFromTheMediaBar()
