@@ -72,6 +72,16 @@ bool Wins(const TCalendarEntry &A, const TCalendarEntry &B)
 
 } // namespace
 
+QString PlanNameFromText(const QString &Text)
+{
+    QString Name;
+    Name.reserve(Text.size());
+    for (const QChar C : Text)
+        if (C.category() != QChar::Other_Control && C.category() != QChar::Other_Format)
+            Name.append(C);
+    return Name.trimmed();
+}
+
 namespace Weekdays {
 
 bool Contains(quint8 Days, const QDate &Date)
@@ -269,8 +279,8 @@ void TDayPlans::LoadFromIni(const TIniFileExt &IniFile)
     *this = TDayPlans();
     for (const qint32 Number : PresentEntries(IniFile, SectionPlans, u'P', QStringLiteral("NM"))) {
         const QString Prefix = QStringLiteral("P") + NumberText(Number);
-        const QString Name =
-            IniFile.ReadString(SectionPlans, Prefix + QLatin1String("NM"), QString()).trimmed();
+        const QString Name = PlanNameFromText(
+            IniFile.ReadString(SectionPlans, Prefix + QLatin1String("NM"), QString()));
         if (Name.isEmpty() || IndexOf(Name) >= 0)
             continue;
         const QString Colour =
@@ -294,7 +304,7 @@ void TDayPlans::LoadFromIni(const TIniFileExt &IniFile)
             std::swap(Entry.First, Entry.Last);
         // An entry that names a plan the list lacks brings the plan with it: the
         // dates are what the entry is about, and an empty plan makes them silent.
-        const QString Plan = Read("PL").trimmed();
+        const QString Plan = PlanNameFromText(Read("PL"));
         if (!Plan.isEmpty() && IndexOf(Plan) < 0)
             AddPlan(Plan);
         Entry.Plan = KnownName(Plan);

@@ -6,6 +6,10 @@
 
 #include <vector>
 
+// A plan name as read from the settings file: control characters cannot be written back
+// as they were read, so they are dropped, and the ends trimmed.
+QString PlanNameFromText(const QString &Text);
+
 class TEventItem;
 class TEventList;
 class TIniFileExt;

@@ -91,8 +91,8 @@ void WritePlanKeys(TIniFileExt &IniFile, const QString &Prefix, const TEventItem
 
 void ReadPlanKeys(const TIniFileExt &IniFile, const QString &Prefix, TEventItem *Event)
 {
-    const QString Plan =
-        IniFile.ReadString(SectionEvents, Prefix + QLatin1String("PL"), QString()).trimmed();
+    const QString Plan = PlanNameFromText(
+        IniFile.ReadString(SectionEvents, Prefix + QLatin1String("PL"), QString()));
     if (!Plan.isEmpty())
         Event->Plan = Plan;
     const QString Days = IniFile.ReadString(SectionEvents, Prefix + QLatin1String("WD"), QString());
