@@ -97,7 +97,9 @@ void TMainEventsForm::CreateHistoryPage()
     red.setColor(QPalette::WindowText, Qt::red);
     lbAlert->setPalette(red);
     lbAlert->hide();
-    static_cast<QGridLayout *>(tsEvents->layout())->addWidget(lbAlert, 2, 0, 1, 2);
+    // Below everything else on the page: the list, its commands and the strip.
+    auto *grid = static_cast<QGridLayout *>(tsEvents->layout());
+    grid->addWidget(lbAlert, grid->rowCount(), 0, 1, 2);
 
     AddResImagePair(QStringLiteral("BTN_ICN_WARN"), &imWarnE, &imWarnD);
     ChecksAhead = new TChecksRunner(this);
