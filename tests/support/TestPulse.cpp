@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int ServerStartMs = 15000;
+constexpr int ServerStartMs = 30000; // WirePlumber on a busy machine can take over 15 s
 constexpr int StreamWaitMs = 10000;
 
 // A test that crashes must not leave its sound server behind: each child ends with it.
