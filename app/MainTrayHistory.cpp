@@ -31,9 +31,9 @@ QString ScheduleState()
     if (!MainEventsForm || !AppConfig)
         return QString();
     if (MainEventsForm->cbDisable->isChecked())
-        return QStringLiteral("Disabled");
+        return TSorvMainForm::tr("Disabled");
     if (MainEventsForm->cbMute->isChecked())
-        return QStringLiteral("Muted");
+        return TSorvMainForm::tr("Muted");
     const TScheduler *scheduler = MainEventsForm->Scheduler();
     return NextEventText(AppConfig->Events, SchedulerNow(),
                          [scheduler](const TEventItem &Event, const QDate &Date) {
@@ -49,14 +49,14 @@ void TSorvMainForm::CreateHistory()
     AppHistory = new THistory(folder + QStringLiteral("/History.db"), this);
     AppHistory->KeepDays = AppConfig->HistoryDays;
     AppHistory->Open();
-    AppHistory->Record(ProgramNote(QStringLiteral("Sorv started")));
+    AppHistory->Record(ProgramNote(tr("Sorv started")));
 }
 
 void TSorvMainForm::CloseHistory()
 {
     if (!AppHistory)
         return;
-    AppHistory->Record(ProgramNote(QStringLiteral("Sorv ended")));
+    AppHistory->Record(ProgramNote(tr("Sorv ended")));
     delete AppHistory;
     AppHistory = nullptr;
 }

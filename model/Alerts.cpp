@@ -2,6 +2,7 @@
 
 #include "model/EventList.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
@@ -13,20 +14,20 @@ QString Clock(int Hour, int Minute)
         .arg(Minute, 2, 10, QLatin1Char('0'));
 }
 
-QString WithVolume(const char *Text, qint32 Volume)
-{
-    return QLatin1String(Text) + QString::number(Volume) + QLatin1Char('%');
-}
-
 // "File not found: /srv/bells/end.mp3" -> "file not found": the hint has no room for
-// the path, which the History page shows.
+// the path, which the History page shows. The reason follows "failed:" in lower case
+// in English; a language whose nouns keep their capital (German) says "no".
 QString ShortReason(const QString &Reason)
 {
     QString text = Reason;
     const qsizetype path = text.indexOf(QStringLiteral(": /"));
     if (path >= 0)
         text.truncate(path);
-    if (text.size() > 1 && text.at(1).isLower())
+    const bool lower = QCoreApplication::translate(
+                           "Alerts", "LOWER_CASE_REASON",
+                           "Translate as \"no\" where the reason after \"failed:\" keeps its "
+                           "capital letter") != QLatin1String("no");
+    if (lower && text.size() > 1 && text.at(1).isLower())
         text[0] = text.at(0).toLower();
     return text;
 }
@@ -34,12 +35,13 @@ QString ShortReason(const QString &Reason)
 QString MinutesText(qint64 Minutes)
 {
     if (Minutes <= 0)
-        return QStringLiteral("now");
+        return QCoreApplication::translate("Alerts", "now");
     if (Minutes < 60)
-        return QStringLiteral("in %1 min").arg(Minutes);
+        return QCoreApplication::translate("Alerts", "in %1 min").arg(Minutes);
     const qint64 rest = Minutes % 60;
-    return rest ? QStringLiteral("in %1 h %2 min").arg(Minutes / 60).arg(rest)
-                : QStringLiteral("in %1 h").arg(Minutes / 60);
+    return rest
+               ? QCoreApplication::translate("Alerts", "in %1 h %2 min").arg(Minutes / 60).arg(rest)
+               : QCoreApplication::translate("Alerts", "in %1 h").arg(Minutes / 60);
 }
 
 } // namespace
@@ -49,27 +51,28 @@ QString EventShortName(const TEventItem &Event)
     switch (Event.EventType) {
     case etMedia: {
         const auto &media = static_cast<const TEventMediaItem &>(Event);
-        return QStringLiteral("%1, channel %2")
-            .arg(QFileInfo(media.MediaFile).completeBaseName())
-            .arg(media.Channel);
+        return QCoreApplication::translate("Alerts", "%1, channel %2")
+            .arg(QFileInfo(media.MediaFile).completeBaseName(), QString::number(media.Channel));
     }
     case etVolume:
-        return WithVolume("Master Volume : ", static_cast<const TEventVolumeItem &>(Event).Volume);
+        return QCoreApplication::translate("Alerts", "Master Volume : %1%")
+            .arg(static_cast<const TEventVolumeItem &>(Event).Volume);
     case etStop: {
         const qint32 channel = static_cast<const TEventStopItem &>(Event).Channel;
-        return channel == 0 ? QStringLiteral("Stop playing, all channels")
-                            : QStringLiteral("Stop playing, channel %1").arg(channel);
+        return channel == 0
+                   ? QCoreApplication::translate("Alerts", "Stop playing, all channels")
+                   : QCoreApplication::translate("Alerts", "Stop playing, channel %1").arg(channel);
     }
     case etClose:
-        return QStringLiteral("Close this application");
+        return QCoreApplication::translate("Alerts", "Close this application");
     case etShutdown:
-        return QStringLiteral("Shutdown computer");
+        return QCoreApplication::translate("Alerts", "Shutdown computer");
     case etVolumeWave:
-        return WithVolume("Wave Volume : ",
-                          static_cast<const TEventVolumeWaveItem &>(Event).Volume);
+        return QCoreApplication::translate("Alerts", "Wave Volume : %1%")
+            .arg(static_cast<const TEventVolumeWaveItem &>(Event).Volume);
     case etVolumeSynth:
-        return WithVolume("Synth Volume : ",
-                          static_cast<const TEventVolumeSynthItem &>(Event).Volume);
+        return QCoreApplication::translate("Alerts", "Synth Volume : %1%")
+            .arg(static_cast<const TEventVolumeSynthItem &>(Event).Volume);
     default:
         return QString();
     }
@@ -87,10 +90,11 @@ QString ProblemLine(const TRunRecord &Record)
     if (!name.isEmpty())
         line += QLatin1Char(' ') + name;
     if (Record.Result == TRunResult::Missed)
-        return line + QStringLiteral(" missed");
-    line += QStringLiteral(" failed");
+        return QCoreApplication::translate("Alerts", "%1 missed").arg(line);
     const QString reason = ShortReason(Record.Reason);
-    return reason.isEmpty() ? line : line + QStringLiteral(": ") + reason;
+    return reason.isEmpty()
+               ? QCoreApplication::translate("Alerts", "%1 failed").arg(line)
+               : QCoreApplication::translate("Alerts", "%1 failed: %2").arg(line, reason);
 }
 
 const TEventItem *NextEvent(const TEventList &Events, const QDateTime &Now, const TRunsOn &RunsOn)
@@ -118,9 +122,9 @@ QString NextEventText(const TEventList &Events, const QDateTime &Now, const TRun
 {
     const TEventItem *next = NextEvent(Events, Now, RunsOn);
     if (!next)
-        return QStringLiteral("No more events today");
+        return QCoreApplication::translate("Alerts", "No more events today");
     const QDateTime due(Now.date(), QTime(next->Hour, next->Minute));
     const qint64 minutes = (Now.secsTo(due) + 59) / 60;
-    return QStringLiteral("next: %1 %2 (%3)")
+    return QCoreApplication::translate("Alerts", "next: %1 %2 (%3)")
         .arg(Clock(next->Hour, next->Minute), EventShortName(*next), MinutesText(minutes));
 }

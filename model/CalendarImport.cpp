@@ -2,6 +2,7 @@
 
 #include <libical/ical.h>
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -190,32 +191,39 @@ TCalendarImport ImportCalendar(const QByteArray &Data, const QString &Plan, cons
     if (Calendar && icalcomponent_isa(Calendar) == ICAL_XROOT_COMPONENT)
         Calendar = icalcomponent_get_first_component(Calendar, ICAL_VCALENDAR_COMPONENT);
     if (!Calendar || icalcomponent_isa(Calendar) != ICAL_VCALENDAR_COMPONENT) {
-        Import.Error = QStringLiteral("This is not a complete iCalendar file.");
+        Import.Error =
+            QCoreApplication::translate("CalendarImport", "This is not a complete iCalendar file.");
         return Import;
     }
     const QString BadLine = BadDateLine(Data);
     if (!BadLine.isEmpty()) {
         Import.Error =
-            QStringLiteral("The calendar file is damaged: the date in \"%1\" does not read.")
+            QCoreApplication::translate(
+                "CalendarImport", "The calendar file is damaged: the date in \"%1\" does not read.")
                 .arg(BadLine.left(80));
         return Import;
     }
     const QString Error = FirstError(Calendar);
     if (!Error.isEmpty()) {
-        Import.Error = QStringLiteral("The calendar file is damaged: %1").arg(Error);
+        Import.Error =
+            QCoreApplication::translate("CalendarImport", "The calendar file is damaged: %1")
+                .arg(Error);
         return Import;
     }
     for (icalcomponent *Event = icalcomponent_get_first_component(Calendar, ICAL_VEVENT_COMPONENT);
          Event; Event = icalcomponent_get_next_component(Calendar, ICAL_VEVENT_COMPONENT)) {
         if (!AddEvent(Event, Plan, From, To, Import)) {
             Import = TCalendarImport();
-            Import.Error = QStringLiteral("The calendar file has an event without a start date.");
+            Import.Error = QCoreApplication::translate(
+                "CalendarImport", "The calendar file has an event without a start date.");
             return Import;
         }
         if (qsizetype(Import.Entries.size()) > MaxEntries) {
             Import = TCalendarImport();
-            Import.Error = QStringLiteral("The calendar file has more than %1 days to import.")
-                               .arg(MaxEntries);
+            Import.Error =
+                QCoreApplication::translate("CalendarImport",
+                                            "The calendar file has more than %1 days to import.")
+                    .arg(MaxEntries);
             return Import;
         }
     }

@@ -3,6 +3,7 @@
 #include "model/EventList.h"
 #include "model/UIniFilesExt.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -44,6 +45,16 @@ std::vector<qint32> PresentEntries(const TIniFileExt &IniFile, const QString &Se
     std::sort(Numbers.begin(), Numbers.end());
     Numbers.erase(std::unique(Numbers.begin(), Numbers.end()), Numbers.end());
     return Numbers;
+}
+
+QString NameMissing()
+{
+    return QCoreApplication::translate("TDayPlans", "A plan needs a name.");
+}
+
+QString NameTaken(const QString &Name)
+{
+    return QCoreApplication::translate("TDayPlans", "There is already a plan \"%1\".").arg(Name);
 }
 
 // "2026-12-24" only; anything else, or a date that does not exist, is null.
@@ -112,7 +123,7 @@ quint8 FromKey(const QString &Key)
 QString Describe(quint8 Days)
 {
     if ((Days & All) == All)
-        return QStringLiteral("Every day");
+        return QCoreApplication::translate("Weekdays", "Every day");
     const QLocale Locale;
     QStringList Parts;
     for (int Day = 1; Day <= 7;) {
@@ -179,9 +190,9 @@ QString TDayPlans::AddPlan(const QString &Name)
 {
     const QString Trimmed = Name.trimmed();
     if (Trimmed.isEmpty())
-        return QStringLiteral("A plan needs a name.");
+        return NameMissing();
     if (IndexOf(Trimmed) >= 0)
-        return QStringLiteral("There is already a plan \"%1\".").arg(Trimmed);
+        return NameTaken(Trimmed);
     FPlans.push_back({Trimmed, NextColour()});
     return QString();
 }
@@ -191,12 +202,13 @@ QString TDayPlans::RenamePlan(const QString &OldName, const QString &NewName, TE
     const qint32 Index = IndexOf(OldName);
     const QString Trimmed = NewName.trimmed();
     if (Index <= 0)
-        return QStringLiteral("The plan \"%1\" cannot be renamed.").arg(NormalName());
+        return QCoreApplication::translate("TDayPlans", "The plan \"%1\" cannot be renamed.")
+            .arg(NormalName());
     if (Trimmed.isEmpty())
-        return QStringLiteral("A plan needs a name.");
+        return NameMissing();
     const qint32 Other = IndexOf(Trimmed);
     if (Other >= 0 && Other != Index)
-        return QStringLiteral("There is already a plan \"%1\".").arg(Trimmed);
+        return NameTaken(Trimmed);
     const QString Old = FPlans[size_t(Index)].Name;
     FPlans[size_t(Index)].Name = Trimmed;
     for (qint32 I = 0; I < Events.Count(); ++I)

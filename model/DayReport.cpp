@@ -2,25 +2,27 @@
 
 #include "model/Config.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 QString KindName(quint8 EventType)
 {
     switch (EventType) {
     case etMedia:
-        return QStringLiteral("Play");
+        return QLatin1String(QT_TRANSLATE_NOOP("DayReport", "Play"));
     case etVolume:
-        return QStringLiteral("Master volume");
+        return QLatin1String(QT_TRANSLATE_NOOP("DayReport", "Master volume"));
     case etStop:
-        return QStringLiteral("Stop");
+        return QLatin1String(QT_TRANSLATE_NOOP("DayReport", "Stop"));
     case etClose:
-        return QStringLiteral("Close");
+        return QLatin1String(QT_TRANSLATE_NOOP("DayReport", "Close"));
     case etShutdown:
-        return QStringLiteral("Shutdown");
+        return QLatin1String(QT_TRANSLATE_NOOP("DayReport", "Shutdown"));
     case etVolumeWave:
-        return QStringLiteral("Wave volume");
+        return QLatin1String(QT_TRANSLATE_NOOP("DayReport", "Wave volume"));
     case etVolumeSynth:
-        return QStringLiteral("Synth volume");
+        return QLatin1String(QT_TRANSLATE_NOOP("DayReport", "Synth volume"));
     default:
         return QStringLiteral("?");
     }
@@ -49,7 +51,8 @@ QString DayReportLine(const TEventItem &Event)
     }
     case etStop: {
         const qint32 Stopped = static_cast<const TEventStopItem &>(Event).Channel;
-        Channel = Stopped == 0 ? QStringLiteral("all") : QString::number(Stopped);
+        Channel = Stopped == 0 ? QLatin1String(QT_TRANSLATE_NOOP("DayReport", "all"))
+                               : QString::number(Stopped);
         break;
     }
     case etVolume:
@@ -82,4 +85,9 @@ QStringList DayReportLines(const TDayPlans &Plans, const TEventList &Events, con
 QStringList DayReportLines(const TAppConfig &Config, const QDate &Date)
 {
     return DayReportLines(Config.Plans, Config.Events, Date);
+}
+
+QString DayReportFieldText(const QString &Field)
+{
+    return QCoreApplication::translate("DayReport", Field.toUtf8().constData());
 }

@@ -11,6 +11,10 @@ class TEventList;
 // What a date's schedule will do, one line per event in the order they run:
 // time, plan, kind, channel, level, media file, separated by tabs ("-" where a
 // field does not apply). The command line and the calendar's preview show it.
+// The kind and "all" stay English, for scripts that read the command's output;
+// DayReportFieldText gives them in the user's language.
 QStringList DayReportLines(const TAppConfig &Config, const QDate &Date);
 QStringList DayReportLines(const TDayPlans &Plans, const TEventList &Events, const QDate &Date);
 QString DayReportLine(const TEventItem &Event);
+// A field of a day report line as people read it: the kind and "all" translated.
+QString DayReportFieldText(const QString &Field);

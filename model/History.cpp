@@ -87,7 +87,7 @@ QSqlDatabase THistory::Database() const
 bool THistory::Connect()
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
-        FLastError = QStringLiteral("the SQLite driver is missing");
+        FLastError = tr("the SQLite driver is missing");
         FLastErrorCode = 0;
         return false;
     }
@@ -198,8 +198,8 @@ void THistory::Fail(const QString &Why, const QDateTime &Now)
     FFailedAt = Now;
     if (!FProblem.isEmpty())
         return;
-    FProblem = Why.isEmpty() ? QStringLiteral("the file cannot be written") : Why;
-    Q_EMIT Trouble(QStringLiteral("History cannot be kept: %1").arg(FProblem));
+    FProblem = Why.isEmpty() ? tr("the file cannot be written") : Why;
+    Q_EMIT Trouble(tr("History cannot be kept: %1").arg(FProblem));
 }
 
 bool THistory::Insert(const TRunRecord &Record)

@@ -71,7 +71,8 @@ private Q_SLOTS:
              {"/usr/bin/sorv", "/usr/lib/sorv/sorv", "/usr/lib/sorv/SORV.CHM",
               "/usr/lib/sorv/help/index.html", "/usr/share/applications/example.sorv.Sorv.desktop",
               "/usr/share/metainfo/example.sorv.Sorv.metainfo.xml",
-              "/usr/share/icons/hicolor/scalable/apps/sorv.svg"})
+              "/usr/share/icons/hicolor/scalable/apps/sorv.svg",
+              "/usr/lib/sorv/translations/sorv_de.qm"})
             QVERIFY2(files.contains(QLatin1String(expected)), expected);
         // The program finds its help beside its real path.
         QCOMPARE(QFileInfo("/usr/bin/sorv").canonicalFilePath(),
@@ -86,8 +87,9 @@ private Q_SLOTS:
                 names << dependency.trimmed().section(' ', 0, 0).section(':', 0, 0);
         for (const char *server : {"pulseaudio", "pipewire-pulse", "pipewire", "wireplumber"})
             QVERIFY2(!names.contains(QLatin1String(server)), server);
-        for (const char *needed : {"gstreamer1.0-plugins-good", "gstreamer1.0-pulseaudio",
-                                   "fluid-soundfont-gm", "libasound2-plugins", "qt6-wayland"})
+        for (const char *needed :
+             {"gstreamer1.0-plugins-good", "gstreamer1.0-pulseaudio", "fluid-soundfont-gm",
+              "libasound2-plugins", "qt6-wayland", "libqt6sql6-sqlite"})
             QVERIFY2(names.contains(QLatin1String(needed)), needed);
     }
 
@@ -124,6 +126,9 @@ private Q_SLOTS:
         QCOMPARE(sorv.exitCode(), 0);
         const QByteArray saved = readFile(ini);
         QVERIFY2(saved.contains("StartMin=1") && saved.contains("E001HH=23"), saved.constData());
+        // The history beside it was kept: the SQLite driver came with the package.
+        QVERIFY(QFileInfo(QFileInfo(ini).absolutePath() + QStringLiteral("/History.db")).size() >
+                0);
     }
 };
 

@@ -3,19 +3,30 @@
 // and a German translation with every text of the program translated.
 #include "EventsWindowFixture.h"
 
+#include "model/Alerts.h"
+#include "model/DayReport.h"
+#include "support/MsgBoxRecorder.h"
 #include "support/Translations.h"
+#include "ui/CalendarDialog.h"
 #include "ui/EventForm.h"
+#include "ui/HistoryPage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLocale>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
+#include <QTreeWidget>
 #include <QXmlStreamReader>
 
 namespace {
@@ -34,7 +45,7 @@ void removeTranslations()
     }
 }
 
-// The event editor's title and its Cancel caption, read once it is open.
+// The event editor's title, its Cancel and its Every day captions, read once it is open.
 QStringList editorTexts(TMainEventsForm *form)
 {
     QStringList texts;
@@ -44,7 +55,8 @@ QStringList editorTexts(TMainEventsForm *form)
         if (!dialog || !texts.isEmpty())
             return;
         auto *cancel = dialog->findChild<QAbstractButton *>(QStringLiteral("sbCancel"));
-        texts << dialog->windowTitle() << cancel->text();
+        texts << dialog->windowTitle() << cancel->text()
+              << dialog->findChild<QPushButton *>(QStringLiteral("sbDaysAll"))->text();
         cancel->click();
     });
     poll.start(20);
@@ -71,18 +83,21 @@ private Q_SLOTS:
                                                                   "Programmierbare Ereignisse",
                                                                   "Optionen",
                                                                   "Ereigniseigenschaften",
-                                                                  "&Abbrechen"};
+                                                                  "&Abbrechen",
+                                                                  "Jeden Tag"};
         QTest::newRow("Austrian German")
             << "de_AT" << true << QStringList{"&Neu …",
                                               "&Hilfe",
                                               "Programmierbare Ereignisse",
                                               "Optionen",
                                               "Ereigniseigenschaften",
-                                              "&Abbrechen"};
+                                              "&Abbrechen",
+                                              "Jeden Tag"};
         QTest::newRow("no translation")
             << "sw_KE" << false
-            << QStringList{"&New...",          "&Help",  "Programmable Events", "Options",
-                           "Event properties", "&Cancel"};
+            << QStringList{
+                   "&New...", "&Help",    "Programmable Events", "Options", "Event properties",
+                   "&Cancel", "Every day"};
     }
     void windowsInTheUsersLanguage()
     {
@@ -105,7 +120,111 @@ private Q_SLOTS:
         QVERIFY(form->cbDisable->geometry().right() < form->cbMute->x());
     }
 
-    // Every text in the German translation has its German text.
+    // The windows and texts added beside the first ones: the plan bar, the History
+    // page, the calendar and its import report (with its counts), the tray's hint.
+    void laterWindowsInTheUsersLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("window"); // plan bar and History page
+        QTest::addColumn<QStringList>("calendar");
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("German") << "de_DE"
+                                << QStringList{"&Kalender …", "Verlauf",      "Datum",
+                                               "Ergebnis",    "Nur Probleme", "Ex&portieren …"}
+                                << QStringList{"Kalender", "&Hinzufügen …", "Ereignis", "Abspielen"}
+                                << "2 Kalendereinträge für den Plan „Holiday“ importiert.\n"
+                                   "1 Termin mit Uhrzeit wurde ausgelassen."
+                                << "als Nächstes: 07:55 start, Kanal 1 (in 1 Std. 55 Min.)";
+        QTest::newRow("no translation")
+            << "sw_KE" << QStringList{"&Calendar...", "History",       "Date",
+                                      "Result",       "Problems only", "Ex&port..."}
+            << QStringList{"Calendar", "&Add...", "Event", "Play"}
+            << "2 calendar entries imported for the plan \"Holiday\".\n"
+               "1 events with a time of day were left out."
+            << "next: 07:55 start, channel 1 (in 1 h 55 min)";
+    }
+    void laterWindowsInTheUsersLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, window);
+        QFETCH(QStringList, calendar);
+        QFETCH(QString, report);
+        QFETCH(QString, next);
+        InstallTranslations(QLocale(locale), buildTranslations());
+        EventsWindowFixture f;
+        f.events().AddMedia(7, 55, -1, true, false, 1, QStringLiteral("/bells/start.mp3"), 80);
+        QCOMPARE(AppConfig->Plans.AddPlan(QStringLiteral("Holiday")), QString());
+        TMainEventsForm *form = f.open();
+        THistoryPage *history = form->tsHistory;
+        const QHeaderView *header = history->tvHistory->horizontalHeader();
+        QCOMPARE(
+            QStringList({form->sbCalendar->text(),
+                         form->pcBottom->tabText(form->pcBottom->indexOf(history)),
+                         header->model()->headerData(0, Qt::Horizontal).toString(),
+                         header->model()->headerData(4, Qt::Horizontal).toString(),
+                         history->cbHistoryShow->itemText(1), history->sbHistoryExport->text()}),
+            window);
+
+        TCalendarDialog dialog(*AppConfig, form);
+        dialog.ShowDate(f.today);
+        QCOMPARE(QStringList({dialog.windowTitle(), dialog.sbEntryAdd->text(),
+                              dialog.lvPreview->headerItem()->text(2),
+                              dialog.lvPreview->topLevelItem(0)->text(2)}),
+                 calendar);
+        // What `sorv --day` prints stays as scripts read it, in every language.
+        QCOMPARE(dialog.PreviewLines(),
+                 QStringList({"07:55\tNormal\tPlay\t1\t80%\t/bells/start.mp3"}));
+        f.now = QDateTime(QDate(2026, 9, 1), QTime(10, 0));
+        MsgBoxRecorder boxes;
+        QCOMPARE(dialog.ImportFile(qEnvironmentVariable("SORV_SOURCE_DIR") +
+                                       QStringLiteral("/tests/data/ics/school-holidays.ics"),
+                                   QStringLiteral("Holiday")),
+                 2);
+        QCOMPARE(boxes.calls().size(), 1);
+        QCOMPARE(boxes.calls().first().Text, report);
+
+        QCOMPARE(NextEventText(f.events(), QDateTime(f.today, QTime(6, 0))), next);
+    }
+
+    // A failure as the History page and the tray say it. The reason comes in the
+    // user's language from where it arose; German keeps its capital after "failed:".
+    void problemsInTheUsersLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("German") << "de_DE"
+                                << "Datei nicht gefunden: /srv/Bell.mp3"
+                                << "Fehlgeschlagen: Datei nicht gefunden: /srv/Bell.mp3 (verspätet)"
+                                << "10:45 Bell fehlgeschlagen: Datei nicht gefunden";
+        QTest::newRow("no translation") << "sw_KE"
+                                        << "File not found: /srv/Bell.mp3"
+                                        << "Failed: File not found: /srv/Bell.mp3 (late)"
+                                        << "10:45 Bell failed: file not found";
+    }
+    void problemsInTheUsersLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, reason);
+        InstallTranslations(QLocale(locale), buildTranslations());
+        TRunRecord record;
+        record.Due = QDateTime(QDate(2026, 3, 9), QTime(10, 45));
+        record.Ran = record.Due.addSecs(200);
+        record.EventType = etMedia;
+        record.Channel = 1;
+        record.MediaFile = QStringLiteral("/srv/Bell.mp3");
+        record.Trigger = TRunTrigger::CatchUp;
+        record.Result = TRunResult::Failed;
+        record.Reason = reason;
+        QTEST(HistoryResultText(record), "result");
+        QTEST(ProblemLine(record), "line");
+    }
+
+    // Every text in the German translation has its German text, in each plural form,
+    // with the same place markers (a lost %1 would drop a file name from a message)
+    // and, where the English has one, a keyboard accelerator.
     void germanIsComplete()
     {
         QFile file(qEnvironmentVariable("SORV_SOURCE_DIR") +
@@ -113,24 +232,55 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QXmlStreamReader xml(&file);
         int messages = 0;
+        bool numerus = false;
         QString source;
-        QStringList untranslated;
+        QStringList faults;
+        const auto check = [&](const QString &translation, bool open) {
+            if (translation.isEmpty() || open)
+                faults << QStringLiteral("untranslated: ") + source;
+            else if (Markers(translation) != Markers(source))
+                faults << QStringLiteral("markers: ") + translation;
+            else if (HasAccelerator(source) && !HasAccelerator(translation))
+                faults << QStringLiteral("accelerator: ") + translation;
+        };
         while (!xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement)
                 continue;
             if (xml.name() == QLatin1String("message")) {
                 ++messages;
+                numerus = xml.attributes().value(QLatin1String("numerus")) == QLatin1String("yes");
             } else if (xml.name() == QLatin1String("source")) {
                 source = xml.readElementText();
             } else if (xml.name() == QLatin1String("translation")) {
                 const bool open = !xml.attributes().value(QLatin1String("type")).isEmpty();
-                if (xml.readElementText().isEmpty() || open)
-                    untranslated << source;
+                if (open)
+                    check(QString(), open);
+                else if (!numerus) // a plural's forms follow as elements of their own
+                    check(xml.readElementText(), false);
+            } else if (xml.name() == QLatin1String("numerusform")) {
+                check(xml.readElementText(), false);
             }
         }
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
         QVERIFY(messages > 0);
-        QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(QStringLiteral(" | "))));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(" | "))));
+    }
+
+private:
+    // The place markers of a text, sorted: %1, %n, %s, %d.
+    static QStringList Markers(const QString &Text)
+    {
+        static const QRegularExpression marker(QStringLiteral("%(\\d|n|s|d)"));
+        QStringList found;
+        for (auto it = marker.globalMatch(Text); it.hasNext();)
+            found << it.next().captured();
+        found.sort();
+        return found;
+    }
+    static bool HasAccelerator(const QString &Text)
+    {
+        static const QRegularExpression accelerator(QStringLiteral("&[^& ]"));
+        return Text.contains(accelerator);
     }
 };
 

@@ -1,10 +1,10 @@
 #include "ui/CalendarDialog.h"
 
+#include "engine/SchedulerClock.h"
 #include "model/CalendarImport.h"
 #include "model/Config.h"
 #include "model/DayReport.h"
 #include "support/MsgBoxW.h"
-#include "engine/SchedulerClock.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -35,7 +35,7 @@ constexpr int ImportYearsAhead = 3;
 
 QString Title()
 {
-    return QStringLiteral("Calendar");
+    return TCalendarDialog::tr("Calendar");
 }
 
 QDateEdit *NewDateEdit(QWidget *Parent, const char *Name, const QDate &Date)
@@ -68,7 +68,7 @@ TCalendarEntryDialog::TCalendarEntryDialog(const TDayPlans &Plans, const TCalend
     : QDialog(Parent)
 {
     setObjectName(QStringLiteral("CalendarEntryDialog"));
-    setWindowTitle(QStringLiteral("Calendar entry"));
+    setWindowTitle(tr("Calendar entry"));
     auto *Form = new QFormLayout(this);
     edFirst = NewDateEdit(this, "edFirst", Entry.First);
     edLast = NewDateEdit(this, "edLast", Entry.Last);
@@ -79,11 +79,11 @@ TCalendarEntryDialog::TCalendarEntryDialog(const TDayPlans &Plans, const TCalend
     cbEntryPlan->setCurrentIndex(std::max(0, cbEntryPlan->findText(Entry.Plan)));
     edDescription = new QLineEdit(Entry.Description, this);
     edDescription->setObjectName(QStringLiteral("edDescription"));
-    edDescription->setPlaceholderText(QStringLiteral("Christmas holidays"));
-    Form->addRow(QStringLiteral("&First day:"), edFirst);
-    Form->addRow(QStringLiteral("&Last day:"), edLast);
-    Form->addRow(QStringLiteral("&Plan:"), cbEntryPlan);
-    Form->addRow(QStringLiteral("&Description:"), edDescription);
+    edDescription->setPlaceholderText(tr("Christmas holidays"));
+    Form->addRow(tr("&First day:"), edFirst);
+    Form->addRow(tr("&Last day:"), edLast);
+    Form->addRow(tr("&Plan:"), cbEntryPlan);
+    Form->addRow(tr("&Description:"), edDescription);
     auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     Form->addRow(Buttons);
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -132,9 +132,8 @@ void TCalendarDialog::CreateControls()
     Left->addWidget(lbPreview);
     lvPreview = new QTreeWidget(this);
     lvPreview->setObjectName(QStringLiteral("lvPreview"));
-    lvPreview->setHeaderLabels({QStringLiteral("Time"), QStringLiteral("Plan"),
-                                QStringLiteral("Event"), QStringLiteral("Channel"),
-                                QStringLiteral("Level"), QStringLiteral("File")});
+    lvPreview->setHeaderLabels(
+        {tr("Time"), tr("Plan"), tr("Event"), tr("Channel"), tr("Level"), tr("File")});
     lvPreview->setRootIsDecorated(false);
     Left->addWidget(lvPreview, 1);
     Columns->addLayout(Left, 1);
@@ -142,15 +141,14 @@ void TCalendarDialog::CreateControls()
     auto *Right = new QVBoxLayout;
     lvEntries = new QTreeWidget(this);
     lvEntries->setObjectName(QStringLiteral("lvEntries"));
-    lvEntries->setHeaderLabels({QStringLiteral("First day"), QStringLiteral("Last day"),
-                                QStringLiteral("Plan"), QStringLiteral("Description")});
+    lvEntries->setHeaderLabels({tr("First day"), tr("Last day"), tr("Plan"), tr("Description")});
     lvEntries->setRootIsDecorated(false);
     Right->addWidget(lvEntries, 1);
     auto *Commands = new QHBoxLayout;
-    sbEntryAdd = NewButton(this, "sbEntryAdd", QStringLiteral("&Add..."));
-    sbEntryEdit = NewButton(this, "sbEntryEdit", QStringLiteral("&Edit..."));
-    sbEntryDelete = NewButton(this, "sbEntryDelete", QStringLiteral("&Delete"));
-    sbImport = NewButton(this, "sbImport", QStringLiteral("&Import..."));
+    sbEntryAdd = NewButton(this, "sbEntryAdd", tr("&Add..."));
+    sbEntryEdit = NewButton(this, "sbEntryEdit", tr("&Edit..."));
+    sbEntryDelete = NewButton(this, "sbEntryDelete", tr("&Delete"));
+    sbImport = NewButton(this, "sbImport", tr("&Import..."));
     for (QPushButton *Button : {sbEntryAdd, sbEntryEdit, sbEntryDelete, sbImport})
         Commands->addWidget(Button);
     Right->addLayout(Commands);
@@ -231,11 +229,15 @@ void TCalendarDialog::UpdatePreview()
         Text += QStringLiteral(" (%1)").arg(Entry->Description);
     const QStringList Lines = PreviewLines();
     if (Lines.isEmpty())
-        Text += QStringLiteral(" - no events");
+        Text += tr(" - no events");
     lbPreview->setText(Text);
     lvPreview->clear();
-    for (const QString &Line : Lines)
-        new QTreeWidgetItem(lvPreview, Line.split(u'\t'));
+    for (const QString &Line : Lines) {
+        QStringList Fields = Line.split(u'\t');
+        for (qsizetype I = 2; I < Fields.size() && I <= 3; ++I) // the kind and the channel
+            Fields[I] = DayReportFieldText(Fields[I]);
+        new QTreeWidgetItem(lvPreview, Fields);
+    }
     lvPreview->header()->resizeSections(QHeaderView::ResizeToContents);
 }
 
@@ -281,7 +283,7 @@ qint32 TCalendarDialog::ImportFile(const QString &FileName, const QString &Plan)
 {
     QFile File(FileName);
     if (!File.open(QIODevice::ReadOnly)) {
-        ShowMsgBox(QStringLiteral("Cannot read %1: %2").arg(FileName, File.errorString()), Title(),
+        ShowMsgBox(tr("Cannot read %1: %2").arg(FileName, File.errorString()), Title(),
                    MB_OK | MB_ICONHAND);
         return 0;
     }
@@ -290,8 +292,8 @@ qint32 TCalendarDialog::ImportFile(const QString &FileName, const QString &Plan)
         ImportCalendar(File.readAll(), FPlans.KnownName(Plan), Today.addYears(-ImportYearsBack),
                        Today.addYears(ImportYearsAhead));
     if (!Import.Ok()) {
-        ShowMsgBox(QStringLiteral("Nothing was imported from %1.\n%2").arg(FileName, Import.Error),
-                   Title(), MB_OK | MB_ICONHAND);
+        ShowMsgBox(tr("Nothing was imported from %1.\n%2").arg(FileName, Import.Error), Title(),
+                   MB_OK | MB_ICONHAND);
         return 0;
     }
     qint32 Added = 0;
@@ -304,12 +306,11 @@ qint32 TCalendarDialog::ImportFile(const QString &FileName, const QString &Plan)
         ++Added;
     }
     FillEntries();
-    QString Report = QStringLiteral("%1 calendar entries imported for the plan \"%2\".")
-                         .arg(Added)
+    QString Report = tr("%n calendar entries imported for the plan \"%1\".", nullptr, Added)
                          .arg(FPlans.KnownName(Plan));
     if (Import.TimedEvents > 0)
-        Report +=
-            QStringLiteral("\n%1 events with a time of day were left out.").arg(Import.TimedEvents);
+        Report += QLatin1Char('\n') +
+                  tr("%n events with a time of day were left out.", nullptr, Import.TimedEvents);
     ShowMsgBox(Report, Title(), MB_OK | MB_ICONASTERISK);
     return Added;
 }
@@ -340,18 +341,17 @@ void TCalendarDialog::sbEntryDeleteClick()
 
 void TCalendarDialog::sbImportClick()
 {
-    const QString FileName =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Import calendar"), QString(),
-                                     QStringLiteral("iCalendar files (*.ics);;All files (*)"));
+    const QString FileName = QFileDialog::getOpenFileName(
+        this, tr("Import calendar"), QString(), tr("iCalendar files (*.ics);;All files (*)"));
     if (FileName.isEmpty())
         return;
     QStringList Names;
     for (const TDayPlan &Plan : FPlans.Plans())
         Names << Plan.Name;
     bool Ok = false;
-    const QString Plan = QInputDialog::getItem(
-        this, QStringLiteral("Import calendar"), QStringLiteral("The plan the imported days run:"),
-        Names, std::min<qsizetype>(1, Names.size() - 1), false, &Ok);
+    const QString Plan =
+        QInputDialog::getItem(this, tr("Import calendar"), tr("The plan the imported days run:"),
+                              Names, std::min<qsizetype>(1, Names.size() - 1), false, &Ok);
     if (Ok)
         ImportFile(FileName, Plan);
 }

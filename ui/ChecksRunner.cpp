@@ -79,7 +79,8 @@ QString TChecksRunner::StatusText() const
 {
     if (FWarnings.isEmpty())
         return QString();
+    // Two texts, as the English one has no plural form of its own.
     return FWarnings.size() == 1
-               ? QStringLiteral("1 event will fail: see History")
-               : QStringLiteral("%1 events will fail: see History").arg(FWarnings.size());
+               ? tr("1 event will fail: see History")
+               : tr("%n events will fail: see History", nullptr, int(FWarnings.size()));
 }

@@ -430,7 +430,7 @@ void TEventItemForm::sbOKClick()
 {
     if (CheckedDays() == 0) {
         cbDay[0]->setFocus();
-        ShowMsgBox(QStringLiteral("Choose at least one day of the week."), windowTitle(),
+        ShowMsgBox(tr("Choose at least one day of the week."), windowTitle(),
                    MB_OK | MB_ICONEXCLAMATION);
         return;
     }

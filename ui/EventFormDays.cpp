@@ -22,7 +22,7 @@ constexpr int kExtraHeight = 26;
 
 void TEventItemForm::CreateDayControls()
 {
-    auto *planLabel = new QLabel(QStringLiteral("&Plan:"), this);
+    auto *planLabel = new QLabel(tr("&Plan:"), this);
     planLabel->setGeometry(172, 11, 26, 13);
     cbEventPlan = new QComboBox(this);
     cbEventPlan->setObjectName(QStringLiteral("cbEventPlan"));
@@ -32,7 +32,7 @@ void TEventItemForm::CreateDayControls()
         for (const TDayPlan &Plan : AppConfig->Plans.Plans())
             cbEventPlan->addItem(Plan.Name);
 
-    auto *daysLabel = new QLabel(QStringLiteral("Days:"), this);
+    auto *daysLabel = new QLabel(tr("Days:"), this);
     daysLabel->setGeometry(8, kDaysRowTop + 4, 30, 13);
     const QLocale locale;
     for (int day = 1; day <= 7; ++day) {
@@ -43,14 +43,14 @@ void TEventItemForm::CreateDayControls()
     }
     sbDaysAll = new QPushButton(this);
     sbDaysAll->setObjectName(QStringLiteral("sbDaysAll"));
-    sbDaysAll->setText(QStringLiteral("Every day"));
+    sbDaysAll->setText(tr("Every day"));
     sbDaysAll->setGeometry(40, kDaysRowTop + kExtraHeight, 80, 25);
     sbDaysWork = new QPushButton(this);
     sbDaysWork->setObjectName(QStringLiteral("sbDaysWork"));
-    sbDaysWork->setText(QStringLiteral("Mon-Fri"));
+    sbDaysWork->setText(tr("Mon-Fri"));
     sbDaysWork->setGeometry(124, kDaysRowTop + kExtraHeight, 80, 25);
-    sbDaysAll->setToolTip(QStringLiteral("Run on every day of the week"));
-    sbDaysWork->setToolTip(QStringLiteral("Run from Monday to Friday"));
+    sbDaysAll->setToolTip(tr("Run on every day of the week"));
+    sbDaysWork->setToolTip(tr("Run from Monday to Friday"));
     for (QPushButton *button : {sbDaysAll, sbDaysWork}) {
         button->setFlat(true);
         button->setAutoDefault(false);       // Enter moves on in this dialog, it never clicks

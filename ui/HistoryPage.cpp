@@ -86,41 +86,42 @@ QString HistoryResultText(const TRunRecord &Record)
     QString text;
     switch (Record.Result) {
     case TRunResult::Played:
-        text = QStringLiteral("Played");
+        text = THistoryPage::tr("Played");
         break;
     case TRunResult::Set:
-        text = QStringLiteral("Set");
+        text = THistoryPage::tr("Set");
         break;
     case TRunResult::Stopped:
-        text = QStringLiteral("Stopped");
+        text = THistoryPage::tr("Stopped");
         break;
     case TRunResult::Skipped:
-        text = QStringLiteral("Skipped (disabled)");
+        text = THistoryPage::tr("Skipped (disabled)");
         break;
     case TRunResult::Missed:
-        text = QStringLiteral("Missed");
+        text = THistoryPage::tr("Missed");
         break;
     case TRunResult::Failed:
-        text = QStringLiteral("Failed");
+        text = THistoryPage::tr("Failed");
         break;
     case TRunResult::Warning:
-        text = QStringLiteral("Will fail");
+        text = THistoryPage::tr("Will fail");
         break;
     case TRunResult::Note:
         return QString();
     }
     if (!Record.Reason.isEmpty())
-        text += QStringLiteral(": ") + Record.Reason;
+        text = THistoryPage::tr("%1: %2").arg(text, Record.Reason);
     if (Record.Trigger == TRunTrigger::CatchUp)
-        text += QStringLiteral(" (late)");
+        text = THistoryPage::tr("%1 (late)").arg(text);
     else if (Record.Trigger == TRunTrigger::Manual)
-        text += QStringLiteral(" (by hand)");
+        text = THistoryPage::tr("%1 (by hand)").arg(text);
     return text;
 }
 
 QByteArray HistoryCsv(const QList<TRunRecord> &NewestFirst)
 {
-    // The byte order mark tells spreadsheets the file is UTF-8.
+    // The byte order mark tells spreadsheets the file is UTF-8. The column names and the
+    // words of kind, started and result stay English in every language: scripts read them.
     QString csv =
         QStringLiteral("\xFEFF"
                        "date,due,ran,event,kind,channel,file,volume,started,result,reason\r\n");
@@ -196,8 +197,11 @@ QVariant THistoryModel::headerData(int Section, Qt::Orientation Orientation, int
 {
     if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole)
         return {};
-    static const char *const titles[] = {"Date", "Due", "Ran", "Event", "Result"};
-    return Section >= 0 && Section < ColumnCount ? QLatin1String(titles[Section]) : QString();
+    static const char *const titles[] = {
+        QT_TRANSLATE_NOOP("THistoryPage", "Date"), QT_TRANSLATE_NOOP("THistoryPage", "Due"),
+        QT_TRANSLATE_NOOP("THistoryPage", "Ran"), QT_TRANSLATE_NOOP("THistoryPage", "Event"),
+        QT_TRANSLATE_NOOP("THistoryPage", "Result")};
+    return Section >= 0 && Section < ColumnCount ? THistoryPage::tr(titles[Section]) : QString();
 }
 
 THistoryPage::THistoryPage(QWidget *Parent) : QWidget(Parent)
@@ -210,8 +214,7 @@ THistoryPage::THistoryPage(QWidget *Parent) : QWidget(Parent)
 
     cbHistoryShow = new QComboBox(this);
     cbHistoryShow->setObjectName(QStringLiteral("cbHistoryShow"));
-    cbHistoryShow->addItems(
-        {QStringLiteral("All"), QStringLiteral("Problems only"), QStringLiteral("On the day")});
+    cbHistoryShow->addItems({tr("All"), tr("Problems only"), tr("On the day")});
     row->addWidget(cbHistoryShow);
     edHistoryDay = new QDateEdit(QDate::currentDate(), this);
     edHistoryDay->setObjectName(QStringLiteral("edHistoryDay"));
@@ -227,8 +230,8 @@ THistoryPage::THistoryPage(QWidget *Parent) : QWidget(Parent)
     row->addWidget(lbHistoryProblem, 1);
     sbHistoryExport = new QToolButton(this);
     sbHistoryExport->setObjectName(QStringLiteral("sbHistoryExport"));
-    sbHistoryExport->setText(QStringLiteral("Ex&port..."));
-    sbHistoryExport->setToolTip(QStringLiteral("Save these records as a CSV file"));
+    sbHistoryExport->setText(tr("Ex&port..."));
+    sbHistoryExport->setToolTip(tr("Save these records as a CSV file"));
     sbHistoryExport->setAutoRaise(true);
     sbHistoryExport->setFocusPolicy(Qt::NoFocus);
     row->addWidget(sbHistoryExport);
@@ -308,9 +311,8 @@ void THistoryPage::sbHistoryExportClick()
 {
     const QString suggested = QDir::home().filePath(
         QStringLiteral("sorv-history-%1.csv").arg(QDate::currentDate().toString(Qt::ISODate)));
-    const QString fileName =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Export History"), suggested,
-                                     QStringLiteral("CSV files (*.csv);;All files (*)"));
+    const QString fileName = QFileDialog::getSaveFileName(this, tr("Export History"), suggested,
+                                                          tr("CSV files (*.csv);;All files (*)"));
     if (fileName.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -318,6 +320,6 @@ void THistoryPage::sbHistoryExportClick()
     const bool written = ExportTo(fileName, &error);
     QApplication::restoreOverrideCursor();
     if (!written)
-        ShowMsgBox(QStringLiteral("Cannot export to %1: %2").arg(fileName, error), QString(),
+        ShowMsgBox(tr("Cannot export to %1: %2").arg(fileName, error), QString(),
                    MB_OK | MB_ICONHAND);
 }

@@ -292,8 +292,7 @@ void TMainEventsForm::ExecuteSelectedEvent()
     // One click would power the machine off: the user confirms first. (The
     // scheduled event asks nobody.)
     if (event->EventType == etShutdown &&
-        ShowMsgBox(QStringLiteral("Shut down the computer now?"),
-                   pcTop->tabText(pcTop->indexOf(tsEvents)),
+        ShowMsgBox(tr("Shut down the computer now?"), pcTop->tabText(pcTop->indexOf(tsEvents)),
                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
     if (IndexOfEvent(event, serial) < 0)

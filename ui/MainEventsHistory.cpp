@@ -88,7 +88,7 @@ void TMainEventsForm::CreateHistoryPage()
 {
     tsHistory = new THistoryPage(pcBottom);
     tsHistory->setObjectName(QStringLiteral("tsHistory"));
-    pcBottom->addTab(tsHistory, QStringLiteral("History"));
+    pcBottom->addTab(tsHistory, tr("History"));
     new THistoryPanelFit(this);
 
     lbAlert = new QLabel(tsEvents);

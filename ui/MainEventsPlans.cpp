@@ -2,11 +2,11 @@
 // about today, the plan commands and the calendar.
 #include "ui/MainEvents.h"
 
+#include "engine/SchedulerClock.h"
 #include "model/Config.h"
 #include "support/ErrorReport.h"
 #include "support/MsgBoxW.h"
 #include "ui/CalendarDialog.h"
-#include "engine/SchedulerClock.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -24,7 +24,7 @@ namespace {
 QString AskPlanName(QWidget *Parent, const QString &Title, const QString &Current)
 {
     bool Ok = false;
-    const QString Name = QInputDialog::getText(Parent, Title, QStringLiteral("Plan name:"),
+    const QString Name = QInputDialog::getText(Parent, Title, TMainEventsForm::tr("Plan name:"),
                                                QLineEdit::Normal, Current, &Ok);
     return Ok ? Name : QString();
 }
@@ -38,24 +38,24 @@ void TMainEventsForm::CreatePlanBar(QWidget *Bar)
     rows->setSpacing(2);
     auto *line = new QHBoxLayout;
     line->setSpacing(6);
-    auto *label = new QLabel(QStringLiteral("&Plan:"), Bar);
+    auto *label = new QLabel(tr("&Plan:"), Bar);
     cbPlan = new QComboBox(Bar);
     cbPlan->setObjectName(QStringLiteral("cbPlan"));
-    cbPlan->setToolTip(QStringLiteral("The plan the list shows; a date runs one plan"));
+    cbPlan->setToolTip(tr("The plan the list shows; a date runs one plan"));
     label->setBuddy(cbPlan);
     sbPlans = new QToolButton(Bar);
     sbPlans->setObjectName(QStringLiteral("sbPlans"));
-    sbPlans->setText(QStringLiteral("Plans"));
+    sbPlans->setText(tr("Plans"));
     sbPlans->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(sbPlans);
-    menu->addAction(QStringLiteral("New plan..."), this, &TMainEventsForm::sbPlanNewClick);
-    menu->addAction(QStringLiteral("Rename plan..."), this, &TMainEventsForm::sbPlanRenameClick);
-    menu->addAction(QStringLiteral("Delete plan..."), this, &TMainEventsForm::sbPlanDeleteClick);
+    menu->addAction(tr("New plan..."), this, &TMainEventsForm::sbPlanNewClick);
+    menu->addAction(tr("Rename plan..."), this, &TMainEventsForm::sbPlanRenameClick);
+    menu->addAction(tr("Delete plan..."), this, &TMainEventsForm::sbPlanDeleteClick);
     sbPlans->setMenu(menu);
     sbCalendar = new QToolButton(Bar);
     sbCalendar->setObjectName(QStringLiteral("sbCalendar"));
-    sbCalendar->setText(QStringLiteral("&Calendar..."));
-    sbCalendar->setToolTip(QStringLiteral("Which plan runs on which date"));
+    sbCalendar->setText(tr("&Calendar..."));
+    sbCalendar->setToolTip(tr("Which plan runs on which date"));
     line->addWidget(label);
     line->addWidget(cbPlan, 1);
     line->addWidget(sbPlans);
@@ -131,7 +131,7 @@ void TMainEventsForm::UpdatePlanBar()
     }
     FPlanBarDay = SchedulerNow().date();
     const TCalendarEntry *Entry = AppConfig->Plans.EntryOn(FPlanBarDay);
-    QString Text = QStringLiteral("Today, %1: %2")
+    QString Text = tr("Today, %1: %2")
                        .arg(QLocale().toString(FPlanBarDay, QStringLiteral("dddd d MMMM")),
                             AppConfig->Plans.PlanOn(FPlanBarDay));
     if (Entry && !Entry->Description.isEmpty())
@@ -158,14 +158,14 @@ void TMainEventsForm::sbCalendarClick()
 
 void TMainEventsForm::sbPlanNewClick()
 {
-    const QString Name = AskPlanName(this, QStringLiteral("New plan"), QString());
+    const QString Name = AskPlanName(this, tr("New plan"), QString());
     if (!Name.isNull())
         AddPlanNamed(Name);
 }
 
 void TMainEventsForm::sbPlanRenameClick()
 {
-    const QString Name = AskPlanName(this, QStringLiteral("Rename plan"), ShownPlan());
+    const QString Name = AskPlanName(this, tr("Rename plan"), ShownPlan());
     if (!Name.isNull())
         RenameShownPlan(Name);
 }
@@ -179,7 +179,7 @@ bool TMainEventsForm::AddPlanNamed(const QString &Name)
 {
     const QString Error = AppConfig->Plans.AddPlan(Name);
     if (!Error.isEmpty()) {
-        ShowMsgBox(Error, QStringLiteral("New plan"), MB_OK | MB_ICONEXCLAMATION);
+        ShowMsgBox(Error, tr("New plan"), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     ShowPlan(Name);
@@ -191,7 +191,7 @@ bool TMainEventsForm::RenameShownPlan(const QString &Name)
 {
     const QString Error = AppConfig->Plans.RenamePlan(ShownPlan(), Name, Events());
     if (!Error.isEmpty()) {
-        ShowMsgBox(Error, QStringLiteral("Rename plan"), MB_OK | MB_ICONEXCLAMATION);
+        ShowMsgBox(Error, tr("Rename plan"), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     ShowPlan(Name);
@@ -204,8 +204,8 @@ void TMainEventsForm::DeleteShownPlan()
     TDayPlans &Plans = AppConfig->Plans;
     const QString Plan = ShownPlan();
     if (Plans.IndexOf(Plan) <= 0) {
-        ShowMsgBox(QStringLiteral("The plan \"%1\" cannot be deleted.").arg(Plan),
-                   QStringLiteral("Delete plan"), MB_OK | MB_ICONEXCLAMATION);
+        ShowMsgBox(tr("The plan \"%1\" cannot be deleted.").arg(Plan), tr("Delete plan"),
+                   MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     const qint32 EventCount = Plans.EventCount(Plan, Events());
@@ -213,12 +213,12 @@ void TMainEventsForm::DeleteShownPlan()
                                           [&](const TCalendarEntry &E) { return E.Plan == Plan; });
     if (EventCount > 0 || EntryCount > 0) {
         const QString Question =
-            QStringLiteral("Delete the plan \"%1\" with its %2 event(s) and %3 calendar entries?")
+            tr("Delete the plan \"%1\" with its %2 event(s) and %3 calendar entries?")
                 .arg(Plan)
                 .arg(EventCount)
                 .arg(EntryCount);
-        if (ShowMsgBox(Question, QStringLiteral("Delete plan"),
-                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        if (ShowMsgBox(Question, tr("Delete plan"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) !=
+            IDYES)
             return;
     }
     // Its media events stop, as a deleted event's do.

@@ -2,10 +2,299 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="en_US">
 <context>
+    <name>Alerts</name>
+    <message>
+        <source>LOWER_CASE_REASON</source>
+        <comment>Translate as &quot;no&quot; where the reason after &quot;failed:&quot; keeps its capital letter</comment>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>now</source>
+        <translation>jetzt</translation>
+    </message>
+    <message>
+        <source>in %1 min</source>
+        <translation>in %1 Min.</translation>
+    </message>
+    <message>
+        <source>in %1 h %2 min</source>
+        <translation>in %1 Std. %2 Min.</translation>
+    </message>
+    <message>
+        <source>in %1 h</source>
+        <translation>in %1 Std.</translation>
+    </message>
+    <message>
+        <source>%1, channel %2</source>
+        <translation>%1, Kanal %2</translation>
+    </message>
+    <message>
+        <source>Master Volume : %1%</source>
+        <translation>Master-Lautstärke: %1%</translation>
+    </message>
+    <message>
+        <source>Stop playing, all channels</source>
+        <translation>Wiedergabe stoppen, alle Kanäle</translation>
+    </message>
+    <message>
+        <source>Stop playing, channel %1</source>
+        <translation>Wiedergabe stoppen, Kanal %1</translation>
+    </message>
+    <message>
+        <source>Close this application</source>
+        <translation>Dieses Programm beenden</translation>
+    </message>
+    <message>
+        <source>Shutdown computer</source>
+        <translation>Computer herunterfahren</translation>
+    </message>
+    <message>
+        <source>Wave Volume : %1%</source>
+        <translation>Wave-Lautstärke: %1%</translation>
+    </message>
+    <message>
+        <source>Synth Volume : %1%</source>
+        <translation>Synth-Lautstärke: %1%</translation>
+    </message>
+    <message>
+        <source>%1 missed</source>
+        <translation>%1 verpasst</translation>
+    </message>
+    <message>
+        <source>%1 failed</source>
+        <translation>%1 fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>%1 failed: %2</source>
+        <translation>%1 fehlgeschlagen: %2</translation>
+    </message>
+    <message>
+        <source>No more events today</source>
+        <translation>Heute keine Ereignisse mehr</translation>
+    </message>
+    <message>
+        <source>next: %1 %2 (%3)</source>
+        <translation>als Nächstes: %1 %2 (%3)</translation>
+    </message>
+</context>
+<context>
+    <name>CalendarImport</name>
+    <message>
+        <source>This is not a complete iCalendar file.</source>
+        <translation>Dies ist keine vollständige iCalendar-Datei.</translation>
+    </message>
+    <message>
+        <source>The calendar file is damaged: the date in &quot;%1&quot; does not read.</source>
+        <translation>Die Kalenderdatei ist beschädigt: Das Datum in „%1“ ist nicht lesbar.</translation>
+    </message>
+    <message>
+        <source>The calendar file is damaged: %1</source>
+        <translation>Die Kalenderdatei ist beschädigt: %1</translation>
+    </message>
+    <message>
+        <source>The calendar file has an event without a start date.</source>
+        <translation>Die Kalenderdatei enthält einen Termin ohne Startdatum.</translation>
+    </message>
+    <message>
+        <source>The calendar file has more than %1 days to import.</source>
+        <translation>Die Kalenderdatei enthält mehr als %1 Tage zum Importieren.</translation>
+    </message>
+</context>
+<context>
+    <name>DayReport</name>
+    <message>
+        <source>Play</source>
+        <translation>Abspielen</translation>
+    </message>
+    <message>
+        <source>Master volume</source>
+        <translation>Master-Lautstärke</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Shutdown</source>
+        <translation>Herunterfahren</translation>
+    </message>
+    <message>
+        <source>Wave volume</source>
+        <translation>Wave-Lautstärke</translation>
+    </message>
+    <message>
+        <source>Synth volume</source>
+        <translation>Synth-Lautstärke</translation>
+    </message>
+    <message>
+        <source>all</source>
+        <translation>alle</translation>
+    </message>
+</context>
+<context>
     <name>ErrorReport</name>
     <message>
         <source>An unexpected error occurred.</source>
         <translation>Ein unerwarteter Fehler ist aufgetreten.</translation>
+    </message>
+</context>
+<context>
+    <name>TCalendarDialog</name>
+    <message>
+        <source>Calendar</source>
+        <translation>Kalender</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>Plan</source>
+        <translation>Plan</translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation>Ereignis</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Kanal</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Lautstärke</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>First day</source>
+        <translation>Erster Tag</translation>
+    </message>
+    <message>
+        <source>Last day</source>
+        <translation>Letzter Tag</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>&amp;Add...</source>
+        <translation>&amp;Hinzufügen …</translation>
+    </message>
+    <message>
+        <source>&amp;Edit...</source>
+        <translation>&amp;Ändern …</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Löschen</translation>
+    </message>
+    <message>
+        <source>&amp;Import...</source>
+        <translation>&amp;Importieren …</translation>
+    </message>
+    <message>
+        <source> - no events</source>
+        <translation> - keine Ereignisse</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>Nothing was imported from %1.
+%2</source>
+        <translation>Aus %1 wurde nichts importiert.
+%2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n calendar entries imported for the plan &quot;%1&quot;.</source>
+        <translation>
+            <numerusform>%n Kalendereintrag für den Plan „%1“ importiert.</numerusform>
+            <numerusform>%n Kalendereinträge für den Plan „%1“ importiert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n events with a time of day were left out.</source>
+        <translation>
+            <numerusform>%n Termin mit Uhrzeit wurde ausgelassen.</numerusform>
+            <numerusform>%n Termine mit Uhrzeit wurden ausgelassen.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Import calendar</source>
+        <translation>Kalender importieren</translation>
+    </message>
+    <message>
+        <source>iCalendar files (*.ics);;All files (*)</source>
+        <translation>iCalendar-Dateien (*.ics);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>The plan the imported days run:</source>
+        <translation>Plan für die importierten Tage:</translation>
+    </message>
+</context>
+<context>
+    <name>TCalendarEntryDialog</name>
+    <message>
+        <source>Calendar entry</source>
+        <translation>Kalendereintrag</translation>
+    </message>
+    <message>
+        <source>Christmas holidays</source>
+        <translation>Weihnachtsferien</translation>
+    </message>
+    <message>
+        <source>&amp;First day:</source>
+        <translation>&amp;Erster Tag:</translation>
+    </message>
+    <message>
+        <source>&amp;Last day:</source>
+        <translation>&amp;Letzter Tag:</translation>
+    </message>
+    <message>
+        <source>&amp;Plan:</source>
+        <translation>&amp;Plan:</translation>
+    </message>
+    <message>
+        <source>&amp;Description:</source>
+        <translation>&amp;Beschreibung:</translation>
+    </message>
+</context>
+<context>
+    <name>TChecksRunner</name>
+    <message>
+        <source>1 event will fail: see History</source>
+        <translation>1 Ereignis wird fehlschlagen: siehe Verlauf</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n events will fail: see History</source>
+        <translation>
+            <numerusform>%n Ereignis wird fehlschlagen: siehe Verlauf</numerusform>
+            <numerusform>%n Ereignisse werden fehlschlagen: siehe Verlauf</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>TDayPlans</name>
+    <message>
+        <source>A plan needs a name.</source>
+        <translation>Ein Plan braucht einen Namen.</translation>
+    </message>
+    <message>
+        <source>There is already a plan &quot;%1&quot;.</source>
+        <translation>Es gibt bereits einen Plan „%1“.</translation>
+    </message>
+    <message>
+        <source>The plan &quot;%1&quot; cannot be renamed.</source>
+        <translation>Der Plan „%1“ kann nicht umbenannt werden.</translation>
     </message>
 </context>
 <context>
@@ -131,22 +420,6 @@
         <translation>Die Datei existiert nicht!</translation>
     </message>
     <message>
-        <source>File does not exist : %s</source>
-        <translation>Die Datei existiert nicht: %s</translation>
-    </message>
-    <message>
-        <source>Media file volume level may not work correctly with WAV/MID files.</source>
-        <translation>Die Lautstärke der Mediendatei wirkt bei WAV- und MID-Dateien möglicherweise nicht richtig.</translation>
-    </message>
-    <message>
-        <source>Please select MP3 files or set &quot;master&quot;, &quot;wave&quot; or &quot;synth&quot; volume for all WAV/MID files.</source>
-        <translation>Bitte wählen Sie MP3-Dateien, oder stellen Sie für WAV- und MID-Dateien die Lautstärke „Master“, „Wave“ oder „Synth“ ein.</translation>
-    </message>
-    <message>
-        <source>All files (*.*)</source>
-        <translation>Alle Dateien (*.*)</translation>
-    </message>
-    <message>
         <source>Wave files (*.wav)</source>
         <translation>Wave-Dateien (*.wav)</translation>
     </message>
@@ -166,6 +439,46 @@
         <source>Windows Media (*.asf *.wma *.wmv *.wmd)</source>
         <translation>Windows Media (*.asf *.wma *.wmv *.wmd)</translation>
     </message>
+    <message>
+        <source>File does not exist : %s. Store the event anyway?</source>
+        <translation>Die Datei existiert nicht: %s. Das Ereignis trotzdem speichern?</translation>
+    </message>
+    <message>
+        <source>All audio files (*.wav *.mid *.midi *.kar *.mp3 *.mp2 *.ogg *.oga *.opus *.flac *.m4a *.m4b *.aac *.wma *.asf *.wmv *.wmd *.avi *.mp4 *.mka *.webm *.aif *.aiff *.au *.snd *.ac3 *.wv *.spx)</source>
+        <translation>Alle Audiodateien (*.wav *.mid *.midi *.kar *.mp3 *.mp2 *.ogg *.oga *.opus *.flac *.m4a *.m4b *.aac *.wma *.asf *.wmv *.wmd *.avi *.mp4 *.mka *.webm *.aif *.aiff *.au *.snd *.ac3 *.wv *.spx)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Choose at least one day of the week.</source>
+        <translation>Wählen Sie mindestens einen Wochentag.</translation>
+    </message>
+    <message>
+        <source>&amp;Plan:</source>
+        <translation>&amp;Plan:</translation>
+    </message>
+    <message>
+        <source>Days:</source>
+        <translation>Tage:</translation>
+    </message>
+    <message>
+        <source>Every day</source>
+        <translation>Jeden Tag</translation>
+    </message>
+    <message>
+        <source>Mon-Fri</source>
+        <translation>Mo-Fr</translation>
+    </message>
+    <message>
+        <source>Run on every day of the week</source>
+        <translation>An jedem Wochentag ausführen</translation>
+    </message>
+    <message>
+        <source>Run from Monday to Friday</source>
+        <translation>Von Montag bis Freitag ausführen</translation>
+    </message>
 </context>
 <context>
     <name>THelpOpener</name>
@@ -184,6 +497,116 @@ The help is here:
 
 Die Hilfe liegt hier:
 %1</translation>
+    </message>
+</context>
+<context>
+    <name>THistory</name>
+    <message>
+        <source>the SQLite driver is missing</source>
+        <translation>der SQLite-Treiber fehlt</translation>
+    </message>
+    <message>
+        <source>the file cannot be written</source>
+        <translation>die Datei kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>History cannot be kept: %1</source>
+        <translation>Der Verlauf kann nicht geführt werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>THistoryPage</name>
+    <message>
+        <source>Played</source>
+        <translation>Abgespielt</translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>Eingestellt</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Gestoppt</translation>
+    </message>
+    <message>
+        <source>Skipped (disabled)</source>
+        <translation>Übersprungen (gesperrt)</translation>
+    </message>
+    <message>
+        <source>Missed</source>
+        <translation>Verpasst</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Will fail</source>
+        <translation>Wird fehlschlagen</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1 (late)</source>
+        <translation>%1 (verspätet)</translation>
+    </message>
+    <message>
+        <source>%1 (by hand)</source>
+        <translation>%1 (von Hand)</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Due</source>
+        <translation>Fällig</translation>
+    </message>
+    <message>
+        <source>Ran</source>
+        <translation>Ausgeführt</translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation>Ereignis</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <source>Problems only</source>
+        <translation>Nur Probleme</translation>
+    </message>
+    <message>
+        <source>On the day</source>
+        <translation>Am Tag</translation>
+    </message>
+    <message>
+        <source>Ex&amp;port...</source>
+        <translation>Ex&amp;portieren …</translation>
+    </message>
+    <message>
+        <source>Save these records as a CSV file</source>
+        <translation>Diese Einträge als CSV-Datei speichern</translation>
+    </message>
+    <message>
+        <source>Export History</source>
+        <translation>Verlauf exportieren</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv);;All files (*)</source>
+        <translation>CSV-Dateien (*.csv);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Cannot export to %1: %2</source>
+        <translation>Export nach %1 nicht möglich: %2</translation>
     </message>
 </context>
 <context>
@@ -348,6 +771,74 @@ Die Hilfe liegt hier:
         <source>Start Minimized</source>
         <translation>Minimiert starten</translation>
     </message>
+    <message>
+        <source>Shut down the computer now?</source>
+        <translation>Den Computer jetzt herunterfahren?</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Verlauf</translation>
+    </message>
+    <message>
+        <source>Plan name:</source>
+        <translation>Name des Plans:</translation>
+    </message>
+    <message>
+        <source>&amp;Plan:</source>
+        <translation>&amp;Plan:</translation>
+    </message>
+    <message>
+        <source>The plan the list shows; a date runs one plan</source>
+        <translation>Der Plan, den die Liste zeigt; an einem Datum läuft ein Plan</translation>
+    </message>
+    <message>
+        <source>Plans</source>
+        <translation>Pläne</translation>
+    </message>
+    <message>
+        <source>New plan...</source>
+        <translation>Neuer Plan …</translation>
+    </message>
+    <message>
+        <source>Rename plan...</source>
+        <translation>Plan umbenennen …</translation>
+    </message>
+    <message>
+        <source>Delete plan...</source>
+        <translation>Plan löschen …</translation>
+    </message>
+    <message>
+        <source>&amp;Calendar...</source>
+        <translation>&amp;Kalender …</translation>
+    </message>
+    <message>
+        <source>Which plan runs on which date</source>
+        <translation>Welcher Plan an welchem Datum läuft</translation>
+    </message>
+    <message>
+        <source>Today, %1: %2</source>
+        <translation>Heute, %1: %2</translation>
+    </message>
+    <message>
+        <source>New plan</source>
+        <translation>Neuer Plan</translation>
+    </message>
+    <message>
+        <source>Rename plan</source>
+        <translation>Plan umbenennen</translation>
+    </message>
+    <message>
+        <source>The plan &quot;%1&quot; cannot be deleted.</source>
+        <translation>Der Plan „%1“ kann nicht gelöscht werden.</translation>
+    </message>
+    <message>
+        <source>Delete plan</source>
+        <translation>Plan löschen</translation>
+    </message>
+    <message>
+        <source>Delete the plan &quot;%1&quot; with its %2 event(s) and %3 calendar entries?</source>
+        <translation>Den Plan „%1“ mit seinen Ereignissen (%2) und Kalendereinträgen (%3) löschen?</translation>
+    </message>
 </context>
 <context>
     <name>TScheduler</name>
@@ -381,6 +872,29 @@ Die Hilfe liegt hier:
     <message>
         <source>Already Running</source>
         <translation>Läuft bereits</translation>
+    </message>
+    <message>
+        <source>Disabled</source>
+        <translation>Gesperrt</translation>
+    </message>
+    <message>
+        <source>Muted</source>
+        <translation>Stumm</translation>
+    </message>
+    <message>
+        <source>Sorv started</source>
+        <translation>Sorv gestartet</translation>
+    </message>
+    <message>
+        <source>Sorv ended</source>
+        <translation>Sorv beendet</translation>
+    </message>
+</context>
+<context>
+    <name>Weekdays</name>
+    <message>
+        <source>Every day</source>
+        <translation>Jeden Tag</translation>
     </message>
 </context>
 </TS>
