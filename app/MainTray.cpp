@@ -4,19 +4,16 @@
 #include "engine/MedPlay.h"
 #include "engine/Scheduler.h"
 #include "model/Config.h"
-#include "support/ErrorReport.h"
-#include "support/Utils.h"
+#include "platform/ErrorReport.h"
+#include "platform/TrayHost.h"
+#include "support/Files.h"
+#include "support/Folders.h"
 #include "ui/MainEvents.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
-#include <QDBusVariant>
 #include <QDir>
 #include <QIcon>
 #include <QMenu>
@@ -84,7 +81,7 @@ void TSorvMainForm::CreateTray()
                     (reason == QSystemTrayIcon::Trigger && TrayActivatesOnClick))
                     TrayIconDblClick();
             });
-    AskTrayKind(QDBusConnection::sessionBus());
+    AskSessionTrayActivatesOnClick(this, [this](bool OnClick) { TrayActivatesOnClick = OnClick; });
     // Shown from creation; on a desktop whose tray host starts later the icon
     // docks as soon as the host appears.
     TrayIcon->show();
@@ -269,20 +266,7 @@ void TSorvMainForm::SecondInstance()
 
 void TSorvMainForm::AskTrayKind(const QDBusConnection &Bus)
 {
-    if (!Bus.isConnected())
-        return;
-    // The same question Qt asks when it chooses the D-Bus tray for the icon.
-    QDBusMessage ask = QDBusMessage::createMethodCall(
-        QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    ask << QStringLiteral("org.kde.StatusNotifierWatcher")
-        << QStringLiteral("IsStatusNotifierHostRegistered");
-    auto *reply = new QDBusPendingCallWatcher(Bus.asyncCall(ask), this);
-    connect(reply, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
-        const QDBusPendingReply<QDBusVariant> answer = *call;
-        TrayActivatesOnClick = answer.isValid() && answer.value().variant().toBool();
-        call->deleteLater();
-    });
+    AskTrayActivatesOnClick(Bus, this, [this](bool OnClick) { TrayActivatesOnClick = OnClick; });
 }
 
 void TSorvMainForm::TrayIconDblClick()

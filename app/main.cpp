@@ -1,8 +1,8 @@
 #include "app/DayCommand.h"
 #include "app/MainTray.h"
 #include "app/SingleInstance.h"
+#include "app/SorvApplication.h"
 #include "app/UnixSignals.h"
-#include "support/ErrorReport.h"
 #include "support/Translations.h"
 
 #include <QApplication>

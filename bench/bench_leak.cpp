@@ -13,7 +13,7 @@
 
 #include "engine/AudioOutput.h"
 #include "engine/MedPlay.h"
-#include "support/Utils.h"
+#include "support/Folders.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -15,7 +15,7 @@
 #include "engine/AudioOutput.h"
 #include "engine/MedPlay.h"
 #include "engine/MediaPlayer.h"
-#include "support/Utils.h"
+#include "support/Folders.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -9,7 +9,8 @@
 #include "engine/MediaPlayer.h"
 #include "engine/VolumePlayer.h"
 #include "support/Exceptions.h"
-#include "support/Utils.h"
+#include "support/Files.h"
+#include "support/Folders.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,11 +2,11 @@
 
 #include "engine/EventPassCursor.h"
 #include "engine/MedPlay.h"
-#include "engine/Reboot.h"
 #include "engine/SchedulerClock.h"
 #include "engine/VolumeMaster.h"
 #include "model/Config.h"
 #include "model/Schedule.h"
+#include "platform/Logind.h"
 #include "support/Exceptions.h"
 
 #include <QCoreApplication>

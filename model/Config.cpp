@@ -2,7 +2,7 @@
 
 #include "model/UIniFilesExt.h"
 
-#include <QWidget>
+#include <QtGlobal>
 
 TAppConfig *AppConfig = nullptr;
 
@@ -10,6 +10,15 @@ namespace {
 
 const QString SectionOptions = QStringLiteral("Options");
 const QString SectionPosition = QStringLiteral("MainEventsPos");
+
+// Far beyond any screen; within it a rectangle's edges never overflow an int,
+// whatever a hand-edited file holds.
+constexpr qint32 kFarthestPixel = 1 << 30;
+
+qint32 pixels(qint32 value)
+{
+    return qBound(-kFarthestPixel, value, kFarthestPixel);
+}
 
 } // namespace
 
@@ -33,10 +42,12 @@ void TAppConfig::LoadFromIni(const TIniFileExt &Ini)
     StartMin = Ini.ReadBool(SectionOptions, QStringLiteral("StartMin"), StartMin);
     HistoryDays =
         qMax(1, Ini.ReadInteger(SectionOptions, QStringLiteral("HistoryDays"), HistoryDays));
-    Left = Ini.ReadInteger(SectionPosition, QStringLiteral("Left"), Left);
-    Top = Ini.ReadInteger(SectionPosition, QStringLiteral("Top"), Top);
-    Width = Ini.ReadInteger(SectionPosition, QStringLiteral("Width"), Width);
-    Height = Ini.ReadInteger(SectionPosition, QStringLiteral("Height"), Height);
+    const auto read = [&Ini](const char *Key, qint32 Current) {
+        return pixels(Ini.ReadInteger(SectionPosition, QLatin1String(Key), Current));
+    };
+    const QRect Was = WindowRect;
+    WindowRect = QRect(read("Left", Was.x()), read("Top", Was.y()), read("Width", Was.width()),
+                       read("Height", Was.height()));
     Plans.LoadFromIni(Ini);
     Events.LoadFromIni(Ini);
     Plans.AdoptEvents(Events);
@@ -49,26 +60,10 @@ void TAppConfig::SaveToIni(TIniFileExt &Ini) const
     // Written only when chosen, so that the files of everyone else stay as they were.
     if (HistoryDays != DefaultHistoryDays)
         Ini.WriteInteger(SectionOptions, QStringLiteral("HistoryDays"), HistoryDays);
-    Ini.WriteInteger(SectionPosition, QStringLiteral("Left"), Left);
-    Ini.WriteInteger(SectionPosition, QStringLiteral("Top"), Top);
-    Ini.WriteInteger(SectionPosition, QStringLiteral("Width"), Width);
-    Ini.WriteInteger(SectionPosition, QStringLiteral("Height"), Height);
+    Ini.WriteInteger(SectionPosition, QStringLiteral("Left"), WindowRect.x());
+    Ini.WriteInteger(SectionPosition, QStringLiteral("Top"), WindowRect.y());
+    Ini.WriteInteger(SectionPosition, QStringLiteral("Width"), WindowRect.width());
+    Ini.WriteInteger(SectionPosition, QStringLiteral("Height"), WindowRect.height());
     Events.SaveToIni(Ini);
     Plans.SaveToIni(Ini);
-}
-
-void TAppConfig::StorePosition(const QWidget *Form)
-{
-    Left = Form->x();
-    Top = Form->y();
-    Width = Form->width();
-    Height = Form->height();
-}
-
-void TAppConfig::RestorePosition(QWidget *Form) const
-{
-    if (Width == 0 || Height == 0)
-        return;
-    Form->move(Left, Top);
-    Form->resize(Width, Height);
 }

@@ -3,10 +3,10 @@
 #include "model/DayPlans.h"
 #include "model/EventList.h"
 
+#include <QRect>
 #include <QString>
 #include <QtGlobal>
 
-class QWidget;
 class TIniFileExt;
 
 // The program's settings and its event list, read from and written to one INI
@@ -23,11 +23,9 @@ public:
     bool StartMin = false; // do not show the events window at start-up
     static constexpr qint32 DefaultHistoryDays = 400;
     qint32 HistoryDays = DefaultHistoryDays; // days of history to keep; at least 1
-    // Position and size of the events window, in pixels.
-    qint32 Left = 0;
-    qint32 Top = 0;
-    qint32 Width = 0;
-    qint32 Height = 0;
+    // Position and size of the events window, in pixels; the window applies it
+    // only when neither its width nor its height is 0.
+    QRect WindowRect;
 
     // Reads the options, the window position and the events; what cannot be read
     // keeps its current value. Never fails.
@@ -39,10 +37,6 @@ public:
     // The same on a file already open: Load and Save are these around one TIniFileExt.
     void LoadFromIni(const TIniFileExt &Ini);
     void SaveToIni(TIniFileExt &Ini) const;
-
-    void StorePosition(const QWidget *Form);
-    // Does nothing while Width or Height is 0.
-    void RestorePosition(QWidget *Form) const;
 };
 
 // The program's one settings object, created at start-up.

@@ -1,5 +1,5 @@
+#include "platform/Autostart.h"
 #include "support/TestEnv.h"
-#include "support/Utils.h"
 
 #include <QDir>
 #include <QDirIterator>

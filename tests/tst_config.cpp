@@ -5,9 +5,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRect>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWidget>
 
 namespace {
 
@@ -90,13 +90,13 @@ private Q_SLOTS:
     void hugeCountReadsOnlyPresentEntries();
     void noFileGivesDefaults();
     void loadKeepsCurrentValuesAsDefaults();
+    void farWindowPlacesAreBounded();
     void saveWritesExactText();
     void saveKeepsUnknownAndRewritesEvents();
     void saveEmptyList();
     void thousandEventsRoundTrip();
     void allKindsRoundTrip();
     void saveFailureRaisesAndKeepsFile();
-    void windowPosition();
 
 private:
     QString WriteFile(const QByteArray &Text);
@@ -206,8 +206,7 @@ void TstConfig::noFileGivesDefaults()
     Config.Load();
     QCOMPARE(Config.IniFileName, FPath);
     QVERIFY(!Config.StartWin && !Config.StartMin);
-    QCOMPARE(QList<qint32>({Config.Left, Config.Top, Config.Width, Config.Height}),
-             QList<qint32>({0, 0, 0, 0}));
+    QCOMPARE(Config.WindowRect, QRect(0, 0, 0, 0));
     QCOMPARE(Config.Events.Count(), 0);
 }
 
@@ -216,23 +215,27 @@ void TstConfig::loadKeepsCurrentValuesAsDefaults()
     TAppConfig Config(WriteFile("[Options]\nStartWin=1\nStartMin=junk\n"
                                 "[MainEventsPos]\nLeft=-20\nTop=0x10\nWidth=\n"));
     Config.StartMin = true;
-    Config.Width = 77;
-    Config.Height = 88;
+    Config.WindowRect = QRect(0, 0, 77, 88);
     Config.Load();
     QVERIFY(Config.StartWin);
     QVERIFY(Config.StartMin);
-    QCOMPARE(QList<qint32>({Config.Left, Config.Top, Config.Width, Config.Height}),
-             QList<qint32>({-20, 16, 77, 88}));
+    QCOMPARE(Config.WindowRect, QRect(-20, 16, 77, 88));
+}
+
+void TstConfig::farWindowPlacesAreBounded()
+{
+    // Edges past an int would overflow the rectangle; no screen reaches that far.
+    TAppConfig Config(WriteFile("[MainEventsPos]\nLeft=2147483647\nTop=-2147483648\n"
+                                "Width=2147483647\nHeight=-7\n"));
+    Config.Load();
+    QCOMPARE(Config.WindowRect, QRect(1 << 30, -(1 << 30), 1 << 30, -7));
 }
 
 void TstConfig::saveWritesExactText()
 {
     TAppConfig Config(FPath);
     Config.StartMin = true;
-    Config.Left = 200;
-    Config.Top = 150;
-    Config.Width = 540;
-    Config.Height = 410;
+    Config.WindowRect = QRect(200, 150, 540, 410);
     Config.Events.AddMedia(7, 30, -1, true, false, 2, "C:\\Sounds\\rain.mp3", 80);
     Config.Events.AddStop(8, 15, -1, false, false, 0);
     Config.Save();
@@ -241,8 +244,7 @@ void TstConfig::saveWritesExactText()
     TAppConfig Again(FPath);
     Again.Load();
     QVERIFY(!Again.StartWin && Again.StartMin);
-    QCOMPARE(QList<qint32>({Again.Left, Again.Top, Again.Width, Again.Height}),
-             QList<qint32>({200, 150, 540, 410}));
+    QCOMPARE(Again.WindowRect, QRect(200, 150, 540, 410));
     QCOMPARE(Describe(Again.Events), "07:30 #1 on 1 ch2 vl80 [C:\\Sounds\\rain.mp3]\n"
                                      "08:15 #2 off 3 ch0");
     Again.Save();
@@ -272,7 +274,7 @@ void TstConfig::saveKeepsUnknownAndRewritesEvents()
     QCOMPARE(Describe(Config.Events), "00:00 #1 on 4\n00:00 #2 on 4\n00:00 #3 on 5");
     Config.Events.Delete(0);
     Config.Events.Delete(0);
-    Config.Left = 200;
+    Config.WindowRect.moveLeft(200);
     Config.Save();
     QCOMPARE(ReadFile(), QByteArray("; written by hand\n"
                                     "[mainEventsPos]\n"
@@ -357,28 +359,6 @@ void TstConfig::saveFailureRaisesAndKeepsFile()
     }
     QCOMPARE(Message, "Unable to write to " + Path);
     QVERIFY(!QDir(FDir.filePath("no such folder")).exists());
-}
-
-void TstConfig::windowPosition()
-{
-    QWidget Form;
-    Form.setGeometry(10, 20, 300, 200);
-    TAppConfig Config(FPath);
-    Config.Left = 5;
-    Config.Top = 6;
-    Config.Height = 400; // Width 0: nothing applied
-    Config.RestorePosition(&Form);
-    QCOMPARE(Form.size(), QSize(300, 200));
-    QCOMPARE(Form.pos(), QPoint(10, 20));
-    Config.Width = 500;
-    Config.RestorePosition(&Form);
-    QCOMPARE(Form.pos(), QPoint(5, 6));
-    QCOMPARE(Form.size(), QSize(500, 400));
-    Form.move(30, 40);
-    Form.resize(320, 240);
-    Config.StorePosition(&Form);
-    QCOMPARE(QList<qint32>({Config.Left, Config.Top, Config.Width, Config.Height}),
-             QList<qint32>({30, 40, 320, 240}));
 }
 
 QTEST_MAIN(TstConfig)

@@ -10,7 +10,7 @@
 
 #include "engine/AudioOutput.h"
 #include "engine/MedPlay.h"
-#include "support/Utils.h"
+#include "support/Folders.h"
 
 #include <QHash>
 #include <QMap>

@@ -1,4 +1,4 @@
-#include "support/RCUtil.h"
+#include "ui/RCUtil.h"
 
 #include <QImage>
 #include <QLabel>

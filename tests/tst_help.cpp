@@ -2,7 +2,7 @@
 // viewer, else the HTML pages in the web browser, else a box that says where the
 // help is. The desktop's own xdg-mime and xdg-open choose and start the
 // programs; the programs are stand-ins that record what they were given.
-#include "support/HelpOpener.h"
+#include "platform/HelpOpener.h"
 #include "support/MsgBoxRecorder.h"
 #include "support/TestDesktopPrograms.h"
 #include "support/TestFiles.h"

@@ -4,10 +4,10 @@
 #include "EventsWindowFixture.h"
 
 #include "app/MainTray.h"
+#include "platform/Autostart.h"
 #include "support/MsgBoxRecorder.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
-#include "support/Utils.h"
 
 #include <QApplication>
 #include <QCheckBox>

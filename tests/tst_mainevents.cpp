@@ -3,11 +3,11 @@
 // file written after every confirmed change.
 #include "EventsWindowFixture.h"
 
+#include "platform/HelpOpener.h"
 #include "support/FakeLogind.h"
-#include "support/HelpOpener.h"
+#include "support/Folders.h"
 #include "support/TestDesktopPrograms.h"
 #include "support/TestFiles.h"
-#include "support/Utils.h"
 #include "ui/EventForm.h"
 
 #include <QApplication>
@@ -279,10 +279,7 @@ private Q_SLOTS:
     void storedPlaceIsFittedIntoTheScreen()
     {
         QFETCH(QRect, stored);
-        AppConfig->Left = stored.left();
-        AppConfig->Top = stored.top();
-        AppConfig->Width = stored.width();
-        AppConfig->Height = stored.height();
+        AppConfig->WindowRect = stored;
         TMainEventsForm *form = f->open();
         const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
         const QRect frame(form->pos(), form->size().grownBy(QMargins(4, 30, 4, 4)));
@@ -313,21 +310,19 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("size");
         QTest::newRow("stored") << QRect(40, 30, 600, 420) << QSize(600, 420);
         QTest::newRow("width 0") << QRect(40, 30, 0, 420) << QSize(540, 376);
+        QTest::newRow("height 0") << QRect(40, 30, 600, 0) << QSize(540, 376);
     }
     void storedPositionIsRestoredUnlessASizeIsZero()
     {
         QFETCH(QRect, stored);
         QFETCH(QSize, size);
-        AppConfig->Left = stored.left();
-        AppConfig->Top = stored.top();
-        AppConfig->Width = stored.width();
-        AppConfig->Height = stored.height();
+        AppConfig->WindowRect = stored;
         TMainEventsForm *form = f->open();
         QCOMPARE(form->size(), size);
+        form->move(70, 60);
         form->resize(500, 400);
         f->form.reset(); // its destruction stores the position
-        QCOMPARE(AppConfig->Width, 500);
-        QCOMPARE(AppConfig->Height, 400);
+        QCOMPARE(AppConfig->WindowRect, QRect(70, 60, 500, 400));
     }
 
     void anEmptyListEnablesOnlyNew()

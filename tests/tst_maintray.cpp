@@ -2,10 +2,10 @@
 #include "app/UtilTray.h"
 #include "model/Config.h"
 #include "support/FakeLogind.h"
+#include "support/Folders.h"
 #include "support/MsgBoxRecorder.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
-#include "support/Utils.h"
 #include "ui/MainEvents.h"
 
 #include <QAction>

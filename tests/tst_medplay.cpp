@@ -15,7 +15,7 @@
 #include "engine/MedPlay5.h"
 #include "engine/MediaPlayer.h"
 #include "support/Exceptions.h"
-#include "support/Utils.h"
+#include "support/Folders.h"
 
 #include <QDir>
 #include <QElapsedTimer>

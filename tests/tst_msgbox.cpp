@@ -1,7 +1,8 @@
-#include "support/ErrorReport.h"
+#include "app/SorvApplication.h"
+#include "platform/ErrorReport.h"
+#include "platform/MsgBox.h"
 #include "support/Exceptions.h"
 #include "support/MsgBoxRecorder.h"
-#include "support/MsgBoxW.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

@@ -6,10 +6,10 @@
 #include "engine/MedPlay.h"
 #include "engine/MediaPlayer.h"
 #include "model/UIniFilesExt.h"
+#include "support/Folders.h"
 #include "support/SoundAnalysis.h"
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
-#include "support/Utils.h"
 
 #include <QTemporaryDir>
 #include <QTest>

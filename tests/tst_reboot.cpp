@@ -1,4 +1,4 @@
-#include "engine/Reboot.h"
+#include "platform/Logind.h"
 #include "support/FakeLogind.h"
 
 #include <QtTest>

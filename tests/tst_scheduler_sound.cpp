@@ -5,10 +5,10 @@
 
 #include "engine/MedPlay.h"
 #include "engine/MediaPlayer.h"
+#include "support/Folders.h"
 #include "support/SoundAnalysis.h"
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
-#include "support/Utils.h"
 
 #include <QAbstractButton>
 #include <QApplication>

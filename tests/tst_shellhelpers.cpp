@@ -1,5 +1,5 @@
+#include "platform/ShellOpen.h"
 #include "support/MsgBoxRecorder.h"
-#include "support/Utils.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -90,10 +90,7 @@ private Q_SLOTS:
     void theEventsWindowKeepsItsTitleBarOnTheScreen()
     {
         EventsWindowFixture f;
-        AppConfig->Left = 900;
-        AppConfig->Top = 700;
-        AppConfig->Width = 540;
-        AppConfig->Height = 410;
+        AppConfig->WindowRect = QRect(900, 700, 540, 410);
         TMainEventsForm *Window = f.open();
         const QRect Room = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY2(Room.contains(Window->pos()), qPrintable(Describe(Window->geometry())));

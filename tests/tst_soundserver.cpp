@@ -9,7 +9,7 @@
 #include "engine/MedPlay.h"
 #include "engine/MediaPlayer.h"
 #include "support/Exceptions.h"
-#include "support/Utils.h"
+#include "support/Folders.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

@@ -1,7 +1,8 @@
 // The folder helpers of start-up: the data folder, emptying the temporary folder,
 // and the unique names of the channels' copies.
+#include "support/Files.h"
+#include "support/Folders.h"
 #include "support/TestEnv.h"
-#include "support/Utils.h"
 
 #include <QDir>
 #include <QFile>

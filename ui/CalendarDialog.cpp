@@ -4,7 +4,7 @@
 #include "model/CalendarImport.h"
 #include "model/Config.h"
 #include "model/DayReport.h"
-#include "support/MsgBoxW.h"
+#include "platform/MsgBox.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>

@@ -7,10 +7,10 @@
 #include "engine/VolumePlayer.h"
 #include "model/Config.h"
 #include "model/EventList.h"
-#include "support/ErrorReport.h"
-#include "support/MsgBoxW.h"
-#include "support/RCUtil.h"
-#include "support/Utils.h"
+#include "platform/ErrorReport.h"
+#include "platform/MsgBox.h"
+#include "ui/DialogKeys.h"
+#include "ui/RCUtil.h"
 #include "ui/ScreenFit.h"
 
 #include <QApplication>

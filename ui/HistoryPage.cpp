@@ -2,7 +2,7 @@
 // and their export to a CSV file.
 #include "ui/HistoryPage.h"
 
-#include "support/MsgBoxW.h"
+#include "platform/MsgBox.h"
 
 #include <QApplication>
 #include <QComboBox>

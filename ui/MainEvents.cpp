@@ -2,10 +2,10 @@
 
 #include "engine/Scheduler.h"
 #include "model/Config.h"
-#include "support/ErrorReport.h"
-#include "support/HelpOpener.h"
-#include "support/MsgBoxW.h"
-#include "support/Utils.h"
+#include "platform/ErrorReport.h"
+#include "platform/HelpOpener.h"
+#include "platform/MsgBox.h"
+#include "support/Folders.h"
 #include "ui/ChecksRunner.h"
 #include "ui/EventForm.h"
 #include "ui/ScreenFit.h"
@@ -59,7 +59,7 @@ TEventList &TMainEventsForm::Events()
 
 void TMainEventsForm::FormCreate()
 {
-    AppConfig->RestorePosition(this);
+    RestorePosition();
     // A place stored on another monitor or at another scale is brought onto this screen.
     if (testAttribute(Qt::WA_Moved))
         FitIntoScreen(this);
@@ -76,17 +76,24 @@ void TMainEventsForm::FormCreate()
     MyTimer->start();
 }
 
+void TMainEventsForm::RestorePosition()
+{
+    const QRect &Stored = AppConfig->WindowRect;
+    if (Stored.width() == 0 || Stored.height() == 0)
+        return;
+    move(Stored.topLeft());
+    resize(Stored.size());
+}
+
 void TMainEventsForm::FormDestroy()
 {
     if (AppConfig) {
         // On Wayland the compositor places windows and a program never learns
         // where: keep the place stored on a desktop that told it.
-        const QPoint storedPlace(AppConfig->Left, AppConfig->Top);
-        AppConfig->StorePosition(this);
-        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-            AppConfig->Left = storedPlace.x();
-            AppConfig->Top = storedPlace.y();
-        }
+        QRect Place(pos(), size());
+        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            Place.moveTopLeft(AppConfig->WindowRect.topLeft());
+        AppConfig->WindowRect = Place;
     }
     MyTimer->stop();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/RunRecord.h"
-#include "support/RCUtil.h"
+#include "ui/RCUtil.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -197,6 +197,8 @@ protected:
 private:
     void FormCreate();
     void FormDestroy();
+    // Moves and sizes the window as stored, unless the stored width or height is 0.
+    void RestorePosition();
     void CreateControls();
     void CreateEventsPage();
     void CreatePlanBar(QWidget *Bar);

@@ -1,9 +1,10 @@
 // The information and options pages of the events window (About, Donate, EULA,
 // Options): their controls, what they show and what their handlers do.
 #include "model/Config.h"
-#include "support/MsgBoxW.h"
+#include "platform/Autostart.h"
+#include "platform/MsgBox.h"
+#include "platform/ShellOpen.h"
 #include "support/ProgramLinks.h"
-#include "support/Utils.h"
 #include "support/VersionInfo.h"
 #include "ui/LinkLabel.h"
 #include "ui/MainEvents.h"

@@ -4,8 +4,8 @@
 
 #include "engine/SchedulerClock.h"
 #include "model/Config.h"
-#include "support/ErrorReport.h"
-#include "support/MsgBoxW.h"
+#include "platform/ErrorReport.h"
+#include "platform/MsgBox.h"
 #include "ui/CalendarDialog.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "ui/MainEvents.h"
 
 #include "engine/Scheduler.h"
-#include "support/ErrorReport.h"
+#include "platform/ErrorReport.h"
 
 #include <QApplication>
 #include <QCheckBox>

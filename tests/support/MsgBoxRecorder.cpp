@@ -1,7 +1,7 @@
 #include "MsgBoxRecorder.h"
 
-#include "support/ErrorReport.h"
-#include "support/Utils.h"
+#include "platform/ErrorReport.h"
+#include "platform/ShellOpen.h"
 
 MsgBoxRecorder::MsgBoxRecorder(qint32 answer) : m_answer(answer)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/MsgBoxW.h"
+#include "platform/MsgBox.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "support/MsgBoxW.h"
+#include "platform/MsgBox.h"
 
 #include <QApplication>
 #include <QMessageBox>

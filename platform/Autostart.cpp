@@ -1,109 +1,12 @@
-#include "support/Utils.h"
+#include "platform/Autostart.h"
 
-#include <QCoreApplication>
-#include <QDesktopServices>
+#include "support/Folders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QKeyEvent>
-#include <QPlainTextEdit>
 #include <QSaveFile>
-#include <QStandardPaths>
-#include <QTextEdit>
 #include <QUrl>
-#include <QUuid>
-
-QString ExeFolder;
-QString DataFolder;
-QString TempFolder;
-QString HelpFile;
-
-namespace {
-
-QString withDelimiter(QString path)
-{
-    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    return path;
-}
-
-} // namespace
-
-QString GetSpecialFolderPath(int Csidl)
-{
-    if (Csidl != CSIDL_COMMON_APPDATA)
-        return QString();
-    return withDelimiter(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-}
-
-void DeleteFiles(const QString &Folder, const QString &Mask)
-{
-    QDir dir(Folder);
-    const auto filter = QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-    for (const QString &name : dir.entryList({Mask}, filter))
-        QFile::remove(dir.filePath(name));
-}
-
-QString MakeUniqueFileName(const QString &Folder, const QString &Prefix, const QString &Ext)
-{
-    for (;;) {
-        const QString guid = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
-        const QString name = Folder + Prefix + guid + Ext;
-        if (!QFileInfo::exists(name))
-            return name;
-    }
-}
-
-// ---- shell helpers ----
-
-namespace {
-
-TShellOpenHandler &shellOpenHandler()
-{
-    static TShellOpenHandler handler;
-    return handler;
-}
-
-void shellOpen(const QUrl &url)
-{
-    if (shellOpenHandler())
-        shellOpenHandler()(url);
-    else
-        QDesktopServices::openUrl(url);
-}
-
-} // namespace
-
-void SetShellOpenHandler(TShellOpenHandler Handler)
-{
-    shellOpenHandler() = std::move(Handler);
-}
-
-void OpenDocument(const QString &Path)
-{
-    if (!Path.isEmpty())
-        shellOpen(QUrl::fromLocalFile(QFileInfo(Path).absoluteFilePath()));
-}
-
-void OpenMailTo(const QString &Address)
-{
-    if (!Address.isEmpty())
-        shellOpen(QUrl(QStringLiteral("mailto:") + Address, QUrl::TolerantMode));
-}
-
-void OpenUrl(const QString &Url, bool AddScheme)
-{
-    if (Url.isEmpty())
-        return;
-    QString address = Url;
-    // A secure address already has its scheme; "http://https://..." would open nothing.
-    if (AddScheme && !address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
-        !address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
-        address.prepend(QLatin1String("http://"));
-    shellOpen(QUrl(address, QUrl::TolerantMode));
-}
-
-// ---- start-at-log-on entries ----
 
 namespace {
 
@@ -169,7 +72,7 @@ QString AutoRunFolder()
     }
     if (first.isEmpty())
         first = QStringLiteral("/etc/xdg");
-    return withDelimiter(first) + QStringLiteral("autostart/");
+    return WithTrailingSlash(first) + QStringLiteral("autostart/");
 }
 
 QString AutoRunFilePath(const QString &Name, bool Once)
@@ -233,17 +136,4 @@ bool IsAutoRun(const QString &Name, bool Once)
     if (Name.isEmpty() || !autoRunFolderWritable())
         return false;
     return QFileInfo(AutoRunFilePath(Name, Once)).isFile();
-}
-
-bool DialogKeyPress(QWidget *Dialog, const QKeyEvent *Key)
-{
-    if (Key->key() != Qt::Key_Return && Key->key() != Qt::Key_Enter)
-        return false;
-    const QWidget *Focused = Dialog->focusWidget();
-    if (qobject_cast<const QPlainTextEdit *>(Focused) || qobject_cast<const QTextEdit *>(Focused))
-        return false;
-    // A Tab given to the dialog itself moves the focus forwards along its tab chain.
-    QKeyEvent Tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QCoreApplication::sendEvent(Dialog, &Tab);
-    return true;
 }

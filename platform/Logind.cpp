@@ -1,4 +1,4 @@
-#include "engine/Reboot.h"
+#include "platform/Logind.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,7 +1,7 @@
-#include "support/ErrorReport.h"
+#include "platform/ErrorReport.h"
 
+#include "platform/MsgBox.h"
 #include "support/Exceptions.h"
-#include "support/MsgBoxW.h"
 
 #include <QCoreApplication>
 #include <QScopedValueRollback>
@@ -57,29 +57,24 @@ void ReportException(const std::exception &Error)
         ReportError(QString::fromLocal8Bit(Error.what()));
 }
 
-bool RunReported(const std::function<void()> &Action)
+void ReportCurrentException()
 {
     try {
-        Action();
-        return true;
+        throw;
     } catch (const std::exception &e) {
         ReportException(e);
     } catch (...) {
         ReportError(unknownErrorText());
     }
-    return false;
 }
 
-TSorvApplication::TSorvApplication(int &argc, char **argv) : QApplication(argc, argv) {}
-
-bool TSorvApplication::notify(QObject *Receiver, QEvent *Event)
+bool RunReported(const std::function<void()> &Action)
 {
     try {
-        return QApplication::notify(Receiver, Event);
-    } catch (const std::exception &e) {
-        ReportException(e);
+        Action();
+        return true;
     } catch (...) {
-        ReportError(unknownErrorText());
+        ReportCurrentException();
     }
     return false;
 }

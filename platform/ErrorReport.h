@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QApplication>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -9,6 +8,8 @@
 // handler caught in a message box, and the program goes on.
 void ReportError(const QString &Message);
 void ReportException(const std::exception &Error);
+// Reports the exception being handled; only for use inside a catch block.
+void ReportCurrentException();
 
 // Replaces the report, e.g. in tests (records instead of showing a box).
 // An empty handler brings the real report back.
@@ -19,12 +20,3 @@ void SetErrorReportHandler(TErrorReportHandler Handler);
 // QApplication::notify (timer lambdas, queued calls, start-up steps).
 // Returns false when Action threw.
 bool RunReported(const std::function<void()> &Action);
-
-// The program's application object: an exception escaping any event handler is
-// reported instead of crossing Qt's event loop.
-class TSorvApplication : public QApplication
-{
-public:
-    TSorvApplication(int &argc, char **argv);
-    bool notify(QObject *Receiver, QEvent *Event) override;
-};

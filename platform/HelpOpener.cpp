@@ -1,6 +1,6 @@
-#include "support/HelpOpener.h"
+#include "platform/HelpOpener.h"
 
-#include "support/MsgBoxW.h"
+#include "platform/MsgBox.h"
 
 #include <QDir>
 #include <QFileInfo>
