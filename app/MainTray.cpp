@@ -129,7 +129,7 @@ void TSorvMainForm::FindFolders()
 void TSorvMainForm::CreateChannels()
 {
     // Owned by this window, so they go after FormDestroy has saved.
-    CreateMediaPlayerForms(this);
+    CreateMediaPlayerForms(this, TempFolder);
 }
 
 void TSorvMainForm::CreateEventsWindow()

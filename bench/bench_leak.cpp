@@ -13,7 +13,6 @@
 
 #include "engine/AudioOutput.h"
 #include "engine/MedPlay.h"
-#include "support/Folders.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -38,14 +37,13 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int events = argc > 1 ? QByteArray(argv[1]).toInt() : 500;
     QTemporaryDir media, temp;
-    TempFolder = temp.path() + QLatin1Char('/');
     TestPulse pulse;
     if (!pulse.start()) {
         std::printf("no sound server: %s\n", qPrintable(pulse.errorText()));
         return 1;
     }
     QObject owner;
-    CreateMediaPlayerForms(&owner);
+    CreateMediaPlayerForms(&owner, temp.path() + QLatin1Char('/'));
     EngineWorkout workout;
     if (!workout.prepare(media.path())) {
         std::printf("%s\n", qPrintable(workout.error()));

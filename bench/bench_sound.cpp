@@ -15,7 +15,6 @@
 #include "engine/AudioOutput.h"
 #include "engine/MedPlay.h"
 #include "engine/MediaPlayer.h"
-#include "support/Folders.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -413,12 +412,11 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     QTemporaryDir media, temp;
-    TempFolder = temp.path() + QLatin1Char('/');
     // The bench may try another output buffering than the program's own.
     if (const int ms = qEnvironmentVariableIntValue("SORV_BENCH_BUFFER_MS"))
         SoundEngine::SetOutputBufferTime(std::chrono::milliseconds(ms));
     QObject owner;
-    CreateMediaPlayerForms(&owner);
+    CreateMediaPlayerForms(&owner, temp.path() + QLatin1Char('/'));
     if (mode.isEmpty() || mode == "loopgap")
         loopGap(media.path());
     if (mode.isEmpty() || mode == "latency")

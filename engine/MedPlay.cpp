@@ -1,16 +1,10 @@
 #include "engine/MedPlay.h"
 
-#include "engine/MedPlay1.h"
-#include "engine/MedPlay2.h"
-#include "engine/MedPlay3.h"
-#include "engine/MedPlay4.h"
-#include "engine/MedPlay5.h"
 #include "engine/MediaCopy.h"
 #include "engine/MediaPlayer.h"
 #include "engine/VolumePlayer.h"
 #include "support/Exceptions.h"
 #include "support/Files.h"
-#include "support/Folders.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -47,15 +41,27 @@ void removeFile(const QString &path)
         QFile::remove(path);
 }
 
-template <typename T> void createChannel(T *&global, QObject *owner)
+template <typename T> void createChannel(T *&global, QObject *owner, const QString &tempFolder)
 {
-    global = new T(owner);
+    global = new T(owner, tempFolder);
     QObject::connect(global, &QObject::destroyed, [&global] { global = nullptr; });
 }
 
 } // namespace
 
-TMediaPlayerForm::TMediaPlayerForm(QObject *Owner) : QObject(Owner) {}
+TMediaPlayerForm::TMediaPlayerForm(QObject *Owner, qint32 Number, const QString &TempFolder)
+    : QObject(Owner), MediaPlayerA(new TMediaPlayer(this)), MediaPlayerB(new TMediaPlayer(this)),
+      FTempFolder(TempFolder)
+{
+    setObjectName(QStringLiteral("MediaPlayerForm") + QString::number(Number));
+    MediaPlayerA->setObjectName(QStringLiteral("MediaPlayerA"));
+    MediaPlayerB->setObjectName(QStringLiteral("MediaPlayerB"));
+    FormCreate();
+    connect(MediaPlayerA, &TMediaPlayer::OnNotify, this, &TMediaPlayerForm::MediaPlayerANotify);
+    connect(MediaPlayerB, &TMediaPlayer::OnNotify, this, &TMediaPlayerForm::MediaPlayerBNotify);
+    MediaPlayerA->SetSuccessor(MediaPlayerB);
+    MediaPlayerB->SetSuccessor(MediaPlayerA);
+}
 
 TMediaPlayerForm::~TMediaPlayerForm()
 {
@@ -70,6 +76,8 @@ void TMediaPlayerForm::FormCreate()
 {
     FCopyA.clear();
     FCopyB.clear();
+    FPlayerA = MediaPlayerA;
+    FPlayerB = MediaPlayerB;
 }
 
 void TMediaPlayerForm::LoadFile(qint32 Channel, const QString &FileName, qint32 Volume)
@@ -79,9 +87,9 @@ void TMediaPlayerForm::LoadFile(qint32 Channel, const QString &FileName, qint32 
     FVolume = Volume;
     const QString prefix = QStringLiteral("ch") + QString::number(Channel);
     const QString ext = extensionOf(FileName);
-    FCopyA = MakeUniqueFileName(TempFolder, prefix, ext);
+    FCopyA = MakeUniqueFileName(FTempFolder, prefix, ext);
     FCopyError = CopyMediaFile(FileName, FCopyA);
-    FCopyB = MakeUniqueFileName(TempFolder, prefix, ext);
+    FCopyB = MakeUniqueFileName(FTempFolder, prefix, ext);
     // A file that could not be copied once (a dead share stalls for seconds) is not
     // tried again: the channel cannot play it anyway.
     if (FCopyError.isEmpty())
@@ -95,10 +103,10 @@ void TMediaPlayerForm::PrepareFile(qint32 Channel, const QString &FileName)
         return;
     const QString prefix = QStringLiteral("ch") + QString::number(Channel);
     const QString ext = extensionOf(FileName);
-    TPrepared prepared{FileName, MakeUniqueFileName(TempFolder, prefix, ext), QString()};
+    TPrepared prepared{FileName, MakeUniqueFileName(FTempFolder, prefix, ext), QString()};
     if (!CopyMediaFile(FileName, prepared.CopyA).isEmpty())
         return;
-    prepared.CopyB = MakeUniqueFileName(TempFolder, prefix, ext);
+    prepared.CopyB = MakeUniqueFileName(FTempFolder, prefix, ext);
     if (!CopyMediaFile(FileName, prepared.CopyB).isEmpty()) {
         removeFile(prepared.CopyA);
         return;
@@ -244,13 +252,13 @@ void TMediaPlayerForm::MediaPlayerBNotify(TMediaPlayer *)
     PassTurn(FPlayerB, FPlayerA);
 }
 
-void CreateMediaPlayerForms(QObject *Owner)
+void CreateMediaPlayerForms(QObject *Owner, const QString &TempFolder)
 {
-    createChannel(MediaPlayerForm1, Owner);
-    createChannel(MediaPlayerForm2, Owner);
-    createChannel(MediaPlayerForm3, Owner);
-    createChannel(MediaPlayerForm4, Owner);
-    createChannel(MediaPlayerForm5, Owner);
+    createChannel(MediaPlayerForm1, Owner, TempFolder);
+    createChannel(MediaPlayerForm2, Owner, TempFolder);
+    createChannel(MediaPlayerForm3, Owner, TempFolder);
+    createChannel(MediaPlayerForm4, Owner, TempFolder);
+    createChannel(MediaPlayerForm5, Owner, TempFolder);
 }
 
 void DestroyMediaPlayerForms()

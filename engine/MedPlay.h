@@ -46,8 +46,13 @@ public:
     QString CopyA() const { return FCopyA; }
     QString CopyB() const { return FCopyB; }
 
+    // The channel's two players, named after themselves.
+    TMediaPlayer *const MediaPlayerA;
+    TMediaPlayer *const MediaPlayerB;
+
 protected:
-    explicit TMediaPlayerForm(QObject *Owner);
+    // Channel Number, owned by Owner, making its copies in TempFolder (ending with '/').
+    TMediaPlayerForm(QObject *Owner, qint32 Number, const QString &TempFolder);
     void FormCreate();
     // The players' end reports: the turn-taking of the two players.
     void MediaPlayerANotify(TMediaPlayer *Sender);
@@ -73,13 +78,24 @@ private:
     QString FCopyA;
     QString FCopyB;
     QString FCopyError;
+    const QString FTempFolder;
 };
 
-class TMediaPlayerForm1;
-class TMediaPlayerForm2;
-class TMediaPlayerForm3;
-class TMediaPlayerForm4;
-class TMediaPlayerForm5;
+// Channel Number, of the type the windows and the settings name it by. The five
+// channels differ in nothing but their number.
+template <qint32 Number> class TNumberedMediaPlayerForm final : public TMediaPlayerForm
+{
+public:
+    TNumberedMediaPlayerForm(QObject *Owner, const QString &TempFolder)
+        : TMediaPlayerForm(Owner, Number, TempFolder)
+    {
+    }
+};
+using TMediaPlayerForm1 = TNumberedMediaPlayerForm<1>;
+using TMediaPlayerForm2 = TNumberedMediaPlayerForm<2>;
+using TMediaPlayerForm3 = TNumberedMediaPlayerForm<3>;
+using TMediaPlayerForm4 = TNumberedMediaPlayerForm<4>;
+using TMediaPlayerForm5 = TNumberedMediaPlayerForm<5>;
 
 // The five channels; null until CreateMediaPlayerForms and after their destruction.
 extern TMediaPlayerForm1 *MediaPlayerForm1;
@@ -89,8 +105,9 @@ extern TMediaPlayerForm4 *MediaPlayerForm4;
 extern TMediaPlayerForm5 *MediaPlayerForm5;
 
 // Creates channels 1 to 5 in this order, owned by Owner (which destroys them with
-// itself), and sets the globals above.
-void CreateMediaPlayerForms(QObject *Owner);
+// itself), making their copies in TempFolder (ending with '/'), and sets the globals
+// above.
+void CreateMediaPlayerForms(QObject *Owner, const QString &TempFolder);
 // Stops and destroys the five channels, 5 to 1, and clears the globals; safe to call twice.
 void DestroyMediaPlayerForms();
 

@@ -10,7 +10,6 @@
 
 #include "engine/AudioOutput.h"
 #include "engine/MedPlay.h"
-#include "support/Folders.h"
 
 #include <QHash>
 #include <QMap>
@@ -121,8 +120,7 @@ void TestEngineLeaks::initTestCase()
     QVERIFY(m_media.isValid() && m_temp.isValid());
     QVERIFY2(m_pulse.start(), qPrintable(m_pulse.errorText()));
     SoundEngine::SetOutputBufferTime(std::chrono::milliseconds(250));
-    TempFolder = m_temp.path() + QLatin1Char('/');
-    CreateMediaPlayerForms(&m_owner);
+    CreateMediaPlayerForms(&m_owner, m_temp.path() + QLatin1Char('/'));
     m_workout = std::make_unique<EngineWorkout>();
     QVERIFY2(m_workout->prepare(m_media.path()), qPrintable(m_workout->error()));
     m_tracer = leaksTracer();

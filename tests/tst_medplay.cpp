@@ -8,14 +8,8 @@
 
 #include "engine/AudioOutput.h"
 #include "engine/MedPlay.h"
-#include "engine/MedPlay1.h"
-#include "engine/MedPlay2.h"
-#include "engine/MedPlay3.h"
-#include "engine/MedPlay4.h"
-#include "engine/MedPlay5.h"
 #include "engine/MediaPlayer.h"
 #include "support/Exceptions.h"
-#include "support/Folders.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -119,8 +113,7 @@ void TestMedPlay::initTestCase()
     QVERIFY2(m_pulse.start(), qPrintable(m_pulse.errorText()));
     // A deep queue at the server rides out a busy test machine; timing is for benchmarks.
     SoundEngine::SetOutputBufferTime(std::chrono::milliseconds(TestBufferMs));
-    TempFolder = m_temp.path() + QLatin1Char('/');
-    CreateMediaPlayerForms(&m_owner);
+    CreateMediaPlayerForms(&m_owner, m_temp.path() + QLatin1Char('/'));
     QVERIFY(MediaPlayerForm1 && MediaPlayerForm5);
 }
 
@@ -183,6 +176,14 @@ void TestMedPlay::channelFormMapsNumbers()
     QCOMPARE(ChannelForm(5), static_cast<TMediaPlayerForm *>(MediaPlayerForm5));
     for (qint32 other : {0, -1, 6, 100})
         QCOMPARE(ChannelForm(other), static_cast<TMediaPlayerForm *>(MediaPlayerForm1));
+    // Each channel goes by its own number and owns its two players.
+    for (qint32 n = 1; n <= 5; ++n) {
+        TMediaPlayerForm *channel = ChannelForm(n);
+        QCOMPARE(channel->objectName(), QStringLiteral("MediaPlayerForm%1").arg(n));
+        QCOMPARE(playerA(channel), channel->MediaPlayerA);
+        QCOMPARE(playerB(channel), channel->MediaPlayerB);
+        QVERIFY(channel->MediaPlayerA != channel->MediaPlayerB);
+    }
 }
 
 void TestMedPlay::channelSounds()
@@ -255,8 +256,8 @@ void TestMedPlay::copiesAreNamedAfterTheChannel()
     const QString a = MediaPlayerForm3->CopyA(), b = MediaPlayerForm3->CopyB();
     QVERIFY(a != b);
     for (const QString &copy : {a, b}) {
-        QVERIFY(copy.startsWith(TempFolder));
-        QVERIFY2(pattern.match(copy.mid(TempFolder.size())).hasMatch(), qPrintable(copy));
+        QVERIFY(copy.startsWith(m_temp.path() + QLatin1Char('/')));
+        QVERIFY2(pattern.match(copy.mid(m_temp.path().size() + 1)).hasMatch(), qPrintable(copy));
         QVERIFY(QFile::exists(copy));
     }
     // Two channels may play the same file, each from its own copies.

@@ -6,7 +6,6 @@
 #include "engine/MedPlay.h"
 #include "engine/MediaPlayer.h"
 #include "model/UIniFilesExt.h"
-#include "support/Folders.h"
 #include "support/SoundAnalysis.h"
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
@@ -58,8 +57,7 @@ private Q_SLOTS:
         QVERIFY(m_env.isValid());
         QVERIFY(m_media.isValid() && m_temp.isValid());
         QVERIFY2(m_pulse.start(), qPrintable(m_pulse.errorText()));
-        TempFolder = m_temp.path() + QLatin1Char('/');
-        CreateMediaPlayerForms(&m_owner);
+        CreateMediaPlayerForms(&m_owner, m_temp.path() + QLatin1Char('/'));
         m_tone = m_media.filePath(QStringLiteral("Bell.wav"));
         QVERIFY(TestMedia::MakeTone(m_tone, 0.4));
     }

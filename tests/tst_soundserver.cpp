@@ -9,7 +9,6 @@
 #include "engine/MedPlay.h"
 #include "engine/MediaPlayer.h"
 #include "support/Exceptions.h"
-#include "support/Folders.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -43,9 +42,8 @@ void TestSoundServer::initTestCase()
 {
     QVERIFY(m_env.isValid() && m_media.isValid() && m_temp.isValid());
     QVERIFY2(m_pulse.start(), qPrintable(m_pulse.errorText()));
-    TempFolder = m_temp.path() + QLatin1Char('/');
     QVERIFY(TestMedia::MakeTone(m_media.filePath("loop.mp3"), 0.5));
-    CreateMediaPlayerForms(&m_owner);
+    CreateMediaPlayerForms(&m_owner, m_temp.path() + QLatin1Char('/'));
 }
 
 void TestSoundServer::cleanupTestCase()
