@@ -84,6 +84,9 @@ int main(int argc, char **argv)
     FillEvents(Config.Events);
     Config.Save();
     std::printf("%d events, file of %lld bytes\n", EventCount, QFileInfo(Path).size());
+    // Before the file's lines were kept in place and the events section written as a
+    // whole, on the same machine: Save 128 ms, Load 71 ms of CPU.
+    std::printf("goal: Save and Load each under 20 ms of CPU (were 128 ms and 71 ms)\n");
 
     Report(
         "Save (10,000 events)", [] {}, [&] { Config.Save(); });

@@ -7,8 +7,10 @@
 #include <QHash>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
 
 namespace {
 
@@ -42,11 +44,35 @@ bool KeyLess(const TSortKey &A, const TSortKey &B)
     return std::strcmp(A.Text, B.Text) < 0;
 }
 
-// "E001", "E002" ... "E999", "E1000" ...
-QString EntryPrefix(qint64 Number)
+// The keys of an entry, its prefix and a suffix ("E001" "ET"), built in one buffer:
+// reading or writing ten thousand events asks for a hundred thousand keys.
+class TEntryKeys
 {
-    return QStringLiteral("E") + ZeroPadded(Number, 3);
-}
+public:
+    TEntryKeys() { FKey.reserve(24); }
+    // "E001", "E002" ... "E999", "E1000" ... (Number >= 1)
+    void SetNumber(qint64 Number)
+    {
+        char Digits[24];
+        const char *End = std::to_chars(Digits, Digits + sizeof Digits, Number).ptr;
+        FKey.truncate(0);
+        FKey += u'E';
+        for (qsizetype Size = End - Digits; Size < 3; ++Size)
+            FKey += u'0';
+        FKey += QLatin1String(Digits, End);
+        FPrefixSize = FKey.size();
+    }
+    const QString &operator()(const char *Suffix)
+    {
+        FKey.truncate(FPrefixSize);
+        FKey += QLatin1String(Suffix);
+        return FKey;
+    }
+
+private:
+    QString FKey;
+    qsizetype FPrefixSize = 0;
+};
 
 void ExchangeTimes(TEventItem *P, TEventItem *Q)
 {
@@ -55,12 +81,17 @@ void ExchangeTimes(TEventItem *P, TEventItem *Q)
     std::swap(P->Sequence, Q->Sequence);
 }
 
-// The entry numbers 1..Count that have an "ET" key, ascending. Entries without
-// one would read type 0 and be skipped, so only these need reading; this keeps a
-// huge Count from turning into billions of lookups.
-std::vector<qint32> PresentEntries(const TIniFileExt &IniFile, qint32 Count)
+// The entry numbers to read, ascending: 1..Count, or where there are fewer keys than
+// that, the numbers 1..Count that have an "ET" key, so that a huge Count cannot turn
+// into billions of lookups. An entry without one reads type 0 and is skipped anyway.
+std::vector<qint32> EntriesToRead(const TIniFileExt &IniFile, qint32 Count)
 {
     std::vector<qint32> Numbers;
+    if (Count <= IniFile.KeyCount(SectionEvents)) {
+        Numbers.resize(size_t(Count));
+        std::iota(Numbers.begin(), Numbers.end(), 1);
+        return Numbers;
+    }
     for (const QString &Key : IniFile.ReadSection(SectionEvents)) {
         if (Key.size() < 6 || Key.size() > 15 || !Key.startsWith(u'E', Qt::CaseInsensitive) ||
             !Key.endsWith(QLatin1String("ET"), Qt::CaseInsensitive))
@@ -80,25 +111,27 @@ std::vector<qint32> PresentEntries(const TIniFileExt &IniFile, qint32 Count)
 // The plan and the weekdays are written only where they differ from the defaults:
 // a file that uses no plans stays as it was, and a program that knows only the
 // other keys reads the same events.
-void WritePlanKeys(TIniFileExt &IniFile, const QString &Prefix, const TEventItem *Event)
+void WritePlanKeys(TIniSectionText &Lines, TEntryKeys &Key, const TEventItem *Event)
 {
     if (Event->Plan != TDayPlans::NormalName())
-        IniFile.WriteString(SectionEvents, Prefix + QLatin1String("PL"), Event->Plan);
+        Lines.WriteString(Key("PL"), Event->Plan);
     if (Event->Weekdays != Weekdays::All)
-        IniFile.WriteString(SectionEvents, Prefix + QLatin1String("WD"),
-                            Weekdays::ToKey(Event->Weekdays));
+        Lines.WriteString(Key("WD"), Weekdays::ToKey(Event->Weekdays));
 }
 
-void ReadPlanKeys(const TIniFileExt &IniFile, const QString &Prefix, TEventItem *Event)
+struct TPlanKeys
 {
-    const QString Plan = PlanNameFromText(
-        IniFile.ReadString(SectionEvents, Prefix + QLatin1String("PL"), QString()));
-    if (!Plan.isEmpty())
-        Event->Plan = Plan;
-    const QString Days = IniFile.ReadString(SectionEvents, Prefix + QLatin1String("WD"), QString());
-    Event->Weekdays = Weekdays::FromKey(Days);
-}
+    QString Plan; // empty: the default plan
+    quint8 Weekdays;
+};
 
+TPlanKeys ReadPlanKeys(const TIniFileExt &IniFile, TEntryKeys &Key)
+{
+    TPlanKeys Keys;
+    Keys.Plan = PlanNameFromText(IniFile.ReadString(SectionEvents, Key("PL"), QString()));
+    Keys.Weekdays = Weekdays::FromKey(IniFile.ReadString(SectionEvents, Key("WD"), QString()));
+    return Keys;
+}
 } // namespace
 
 namespace {
@@ -306,23 +339,25 @@ void TEventList::LoadFromIni(const TIniFileExt &IniFile)
     const qint32 EntryCount = IniFile.ReadInteger(SectionEvents, QStringLiteral("Count"), 0);
     if (EntryCount < 1)
         return;
-    for (const qint32 Number : PresentEntries(IniFile, EntryCount)) {
-        const QString Prefix = EntryPrefix(Number);
+    TEntryKeys Key;
+    for (const qint32 Number : EntriesToRead(IniFile, EntryCount)) {
+        Key.SetNumber(Number);
         auto ReadInt = [&](const char *Suffix, qint32 Default) {
-            return IniFile.ReadInteger(SectionEvents, Prefix + QLatin1String(Suffix), Default);
+            return IniFile.ReadInteger(SectionEvents, Key(Suffix), Default);
         };
-        const qint32 Type = ReadInt("ET", 0);
+        // Read in the order they are written, which finds each key next to the last.
         const quint16 Hour = static_cast<quint16>(ReadInt("HH", 0));
         const quint16 Minute = static_cast<quint16>(ReadInt("MM", 0));
-        const bool Enabled = IniFile.ReadBool(SectionEvents, Prefix + QLatin1String("EN"), true);
+        const bool Enabled = IniFile.ReadBool(SectionEvents, Key("EN"), true);
+        const qint32 Type = ReadInt("ET", 0);
+        const TPlanKeys PlanKeys = ReadPlanKeys(IniFile, Key);
         // The list was cleared and every event added here takes the next number, so
         // Count() + 1 is NextSequence() without scanning the list each time.
         const qint32 Sequence = Count() + 1;
         switch (Type) {
         case etMedia:
             AddMedia(Hour, Minute, Sequence, Enabled, false, ReadInt("CH", 1),
-                     IniFile.ReadString(SectionEvents, Prefix + QLatin1String("MF"), QString()),
-                     ReadInt("VL", 0));
+                     IniFile.ReadString(SectionEvents, Key("MF"), QString()), ReadInt("VL", 0));
             break;
         case etVolume:
             AddVolume(Hour, Minute, Sequence, Enabled, false, ReadInt("VL", 0));
@@ -345,30 +380,35 @@ void TEventList::LoadFromIni(const TIniFileExt &IniFile)
         default:
             continue; // unknown kind: the entry is skipped
         }
-        ReadPlanKeys(IniFile, Prefix, Items(Count() - 1));
+        TEventItem *Event = Items(Count() - 1);
+        if (!PlanKeys.Plan.isEmpty())
+            Event->Plan = PlanKeys.Plan;
+        Event->Weekdays = PlanKeys.Weekdays;
     }
 }
 
 void TEventList::SaveToIni(TIniFileExt &IniFile) const
 {
-    IniFile.EraseSection(SectionEvents);
-    IniFile.WriteInteger(SectionEvents, QStringLiteral("Count"), Count());
+    // Written as a whole: the section holds thousands of keys.
+    TIniSectionText Lines;
+    Lines.WriteInteger(u"Count", Count());
+    TEntryKeys Key;
     for (qint32 I = 0; I < Count(); ++I) {
         const TEventItem *Event = Items(I);
-        const QString Prefix = EntryPrefix(I + 1);
+        Key.SetNumber(I + 1);
         auto WriteInt = [&](const char *Suffix, qint32 Value) {
-            IniFile.WriteInteger(SectionEvents, Prefix + QLatin1String(Suffix), Value);
+            Lines.WriteInteger(Key(Suffix), Value);
         };
         WriteInt("HH", Event->Hour);
         WriteInt("MM", Event->Minute);
-        IniFile.WriteBool(SectionEvents, Prefix + QLatin1String("EN"), Event->Enabled);
+        Lines.WriteBool(Key("EN"), Event->Enabled);
         WriteInt("ET", Event->EventType);
-        WritePlanKeys(IniFile, Prefix, Event);
+        WritePlanKeys(Lines, Key, Event);
         switch (Event->EventType) {
         case etMedia: {
             const auto *Media = static_cast<const TEventMediaItem *>(Event);
             WriteInt("CH", Media->Channel);
-            IniFile.WriteString(SectionEvents, Prefix + QLatin1String("MF"), Media->MediaFile);
+            Lines.WriteString(Key("MF"), Media->MediaFile);
             WriteInt("VL", Media->Volume);
             break;
         }
@@ -388,4 +428,5 @@ void TEventList::SaveToIni(TIniFileExt &IniFile) const
             break; // close and shutdown have no keys of their own
         }
     }
+    IniFile.ReplaceSection(SectionEvents, std::move(Lines));
 }

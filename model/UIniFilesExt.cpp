@@ -7,6 +7,9 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <charconv>
+
 namespace {
 
 // A text value comes back with at most this many characters.
@@ -15,28 +18,19 @@ constexpr qsizetype MaxValueLength = 2047;
 // so a huge or endless file cannot exhaust memory.
 constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 
-// Names compare without regard to case. Names are nearly always ASCII, and the
-// general case folding is slow enough to show at ten thousand events.
-QString Folded(const QString &Name)
-{
-    bool Upper = false;
-    for (const QChar C : Name) {
-        if (C.unicode() >= 128)
-            return Name.toCaseFolded();
-        Upper = Upper || (C >= u'A' && C <= u'Z');
-    }
-    if (!Upper)
-        return Name;
-    QString Lower = Name;
-    for (QChar &C : Lower)
-        if (C >= u'A' && C <= u'Z')
-            C = QChar(C.unicode() + ('a' - 'A'));
-    return Lower;
-}
-
-bool IsBlank(const QString &Line)
+bool IsBlank(QStringView Line)
 {
     return Line.trimmed().isEmpty();
+}
+
+bool IsAsciiUpper(char16_t C)
+{
+    return C >= u'A' && C <= u'Z';
+}
+
+char16_t AsciiLower(char16_t C)
+{
+    return IsAsciiUpper(C) ? char16_t(C + (u'a' - u'A')) : C;
 }
 
 // False when Bytes is not whole, valid UTF-8 (a character cut off at the end included).
@@ -71,8 +65,26 @@ QString DecodeText(const QByteArray &Data)
     return Text.mid(Marks);
 }
 
+// Whether two names are equal without regard to case. Names are nearly always ASCII
+// and compared in a loop of their own; the others compare as Qt folds their case.
+// Case folding keeps a name's length in UTF-16 units.
+bool SameName(QStringView A, QStringView B)
+{
+    if (A.size() != B.size())
+        return false;
+    for (qsizetype I = 0; I < A.size(); ++I) {
+        const char16_t X = A[I].unicode();
+        const char16_t Y = B[I].unicode();
+        if (X >= 128 || Y >= 128)
+            return A.toString().toCaseFolded() == B.toString().toCaseFolded();
+        if (AsciiLower(X) != AsciiLower(Y))
+            return false;
+    }
+    return true;
+}
+
 // Cuts Text after Max code points, never inside a surrogate pair.
-QString LeftCodePoints(const QString &Text, qsizetype Max)
+QStringView LeftCodePoints(QStringView Text, qsizetype Max)
 {
     qsizetype Pos = 0;
     for (qsizetype Taken = 0; Pos < Text.size() && Taken < Max; ++Taken)
@@ -88,7 +100,7 @@ bool IsQuote(QChar C)
     return C == u'"' || C == u'\'';
 }
 
-QString Unquoted(const QString &Text)
+QStringView Unquoted(QStringView Text)
 {
     if (Text.size() >= 2 && IsQuote(Text.front()) && Text.back() == Text.front())
         return Text.mid(1, Text.size() - 2);
@@ -101,16 +113,15 @@ QString Unquoted(const QString &Text)
 QString Encoded(QString Value)
 {
     Value.replace(u'\r', u' ').replace(u'\n', u' ');
-    if (Value.trimmed() != Value || Unquoted(Value) != Value)
+    if (Value.trimmed().size() != Value.size() || Unquoted(Value).size() != Value.size())
         return u'"' + Value + u'"';
     return Value;
 }
 
 // Decimal with optional sign, or hexadecimal after "$" or "0x" (up to 32 bits, taken
 // as two's complement). Anything else, an empty text included, fails.
-bool ParseInteger(const QString &Text, qint32 &Value)
+bool ParseInteger(QStringView Digits, qint32 &Value)
 {
-    QStringView Digits(Text);
     bool Negative = false;
     if (!Digits.isEmpty() && (Digits.front() == u'-' || Digits.front() == u'+')) {
         Negative = Digits.front() == u'-';
@@ -167,37 +178,75 @@ TIniFileExt::TIniFileExt(const QString &FileName) : FFileName(FileName)
     FPartlyRead = File.error() != QFileDevice::NoError || File.size() > MaxFileSize;
 }
 
+// Equal for names equal without regard to case: each character is hashed folded
+// (every half of a surrogate pair alike: they fold to pairs).
+IniNames::TFoldedName::TFoldedName(QStringView Name) : Name(Name), Hash(14695981039346656037ULL)
+{
+    for (const QChar C : Name) {
+        char16_t Folded = C.unicode();
+        if (Folded < 128)
+            Folded = AsciiLower(Folded);
+        else
+            Folded = C.isSurrogate() ? char16_t(0xD800) : C.toCaseFolded().unicode();
+        Hash = (Hash ^ Folded) * 1099511628211ULL;
+    }
+}
+
+bool IniNames::operator==(TFoldedName A, TFoldedName B)
+{
+    return A.Hash == B.Hash && SameName(A.Name, B.Name);
+}
+
+size_t IniNames::qHash(TFoldedName Key, size_t Seed)
+{
+    // The table takes the low bits, which the steps of the name's hash mix poorly.
+    size_t Hash = Key.Hash ^ Seed;
+    Hash ^= Hash >> 33;
+    Hash *= 0xff51afd7ed558ccdULL;
+    Hash ^= Hash >> 33;
+    return Hash;
+}
+
 void TIniFileExt::LoadFromData(const QByteArray &Data)
 {
+    FLastSection = 0;
+    FSectionIndex.clear();
     FSections.clear();
     FSections.emplace_back();
-    const QString Text = DecodeText(Data);
+    // The lines refer to the characters of FText, which stays as it is from here on.
+    FText = DecodeText(Data);
+    const QChar *Text = FText.constData();
+    const qsizetype Size = FText.size();
     qsizetype Start = 0;
-    while (Start < Text.size()) {
-        qsizetype End = Text.indexOf(u'\n', Start);
-        if (End < 0)
-            End = Text.size();
+    while (Start < Size) {
+        qsizetype End = QStringView(Text + Start, Size - Start).indexOf(u'\n');
+        End = End < 0 ? Size : Start + End;
         qsizetype Stop = End;
-        while (Stop > Start && Text.at(Stop - 1) == u'\r')
+        while (Stop > Start && Text[Stop - 1] == u'\r')
             --Stop;
-        const QString Line = Text.mid(Start, Stop - Start);
+        QString Line = QString::fromRawData(Text + Start, Stop - Start);
         Start = End + 1;
 
-        const QString Trimmed = Line.trimmed();
+        const QStringView Trimmed = QStringView(Line).trimmed();
         const qsizetype Close = Trimmed.lastIndexOf(u']');
         if (Trimmed.startsWith(u'[') && Close > 0) {
             TSection Section;
-            Section.Name = Trimmed.mid(1, Close - 1).trimmed();
-            Section.Header = Line;
+            Section.Name = Trimmed.mid(1, Close - 1).trimmed().toString();
+            Section.Header = std::move(Line);
             FSections.push_back(std::move(Section));
         } else {
-            AddLine(FSections.back(), Line);
+            AddLine(FSections.back(), std::move(Line));
         }
     }
     RebuildSectionIndex();
 }
 
-void TIniFileExt::AddLine(TSection &Target, const QString &Raw)
+QStringView TIniFileExt::KeyOf(const TLine &Line)
+{
+    return QStringView(Line.Raw).left(Line.EqPos).trimmed();
+}
+
+void TIniFileExt::AddLine(TSection &Target, QString Raw)
 {
     if (IsBlank(Raw)) {
         ++Target.TrailingBlanks;
@@ -206,59 +255,141 @@ void TIniFileExt::AddLine(TSection &Target, const QString &Raw)
     // Blank lines between other lines stay where they were.
     for (; Target.TrailingBlanks > 0; --Target.TrailingBlanks)
         Target.Lines.push_back(TLine{QString(), -1});
-    TLine Line{Raw, Raw.indexOf(u'=')};
-    if (Line.EqPos >= 0) {
-        const QString Key = Folded(Raw.left(Line.EqPos).trimmed());
-        if (Key.isEmpty())
-            Line.EqPos = -1;
-        else if (!Target.Keys.contains(Key))
-            Target.Keys.insert(Key, static_cast<qsizetype>(Target.Lines.size()));
+    const qsizetype EqPos = Raw.indexOf(u'=');
+    Target.Lines.push_back(TLine{std::move(Raw), EqPos});
+    TLine &Line = Target.Lines.back();
+    if (Line.EqPos < 0)
+        return;
+    // The key refers to the characters of the line where it now stays (a QString
+    // keeps its characters where they are when it moves).
+    const QStringView Key = KeyOf(Line);
+    if (Key.isEmpty()) {
+        Line.EqPos = -1;
+        return;
     }
-    Target.Lines.push_back(std::move(Line));
+    if (Target.Indexed) {
+        TFirstLine &First = Target.Keys[TFoldedName{Key}];
+        if (First.Index < 0)
+            First.Index = qsizetype(Target.Lines.size()) - 1;
+        else
+            Target.UniqueKeys = false;
+    }
+}
+
+void TIniFileExt::IndexKeys(const TSection &Section)
+{
+    if (Section.Indexed)
+        return;
+    Section.Keys.reserve(qsizetype(Section.Lines.size()));
+    qsizetype KeyLines = 0;
+    for (size_t I = 0; I < Section.Lines.size(); ++I) {
+        const TLine &Line = Section.Lines[I];
+        if (Line.EqPos < 0)
+            continue;
+        ++KeyLines;
+        TFirstLine &First = Section.Keys[TFoldedName{KeyOf(Line)}];
+        if (First.Index < 0)
+            First.Index = qsizetype(I);
+    }
+    Section.UniqueKeys = Section.Keys.size() == KeyLines;
+    Section.Indexed = true;
 }
 
 void TIniFileExt::RebuildSectionIndex()
 {
+    FLastSection = 0;
     FSectionIndex.clear();
     for (size_t I = 1; I < FSections.size(); ++I)
-        FSectionIndex[Folded(FSections[I].Name)].push_back(I);
+        FSectionIndex[TFoldedName{FSections[I].Name}].push_back(I);
 }
 
-TIniFileExt::TLine *TIniFileExt::FindKey(const QString &Section, const QString &Ident)
+const std::vector<size_t> *TIniFileExt::SectionsNamed(QStringView Section) const
 {
-    const auto Found = FSectionIndex.constFind(Folded(Section));
-    if (Found == FSectionIndex.cend())
-        return nullptr;
-    const QString Key = Folded(Ident.trimmed());
-    for (const size_t I : *Found) {
-        TSection &S = FSections[I];
-        const auto Line = S.Keys.constFind(Key);
-        if (Line != S.Keys.cend())
-            return &S.Lines[static_cast<size_t>(*Line)];
+    const auto Found = FSectionIndex.constFind(TFoldedName{Section});
+    return Found == FSectionIndex.cend() ? nullptr : &*Found;
+}
+
+TIniFileExt::TKeyPlace TIniFileExt::FindKey(QStringView Section, QStringView Ident) const
+{
+    const QStringView Key = Ident.trimmed();
+    // Most lookups ask for the same section as the one before.
+    if (FLastSection > 0 && SameName(FSections[FLastSection].Name, Section))
+        return FindKeyIn(FSections[FLastSection], Key);
+    const std::vector<size_t> *Sections = SectionsNamed(Section);
+    if (!Sections)
+        return {};
+    if (Sections->size() == 1)
+        FLastSection = Sections->front();
+    for (const size_t I : *Sections)
+        if (const TKeyPlace Place = FindKeyIn(FSections[I], Key); Place.Section)
+            return Place;
+    return {};
+}
+
+TIniFileExt::TKeyPlace TIniFileExt::FindKeyIn(const TSection &Section, QStringView Key)
+{
+    IndexKeys(Section);
+    qsizetype Found = NearLastFound(Section, Key);
+    if (Found < 0) {
+        const auto Line = Section.Keys.constFind(TFoldedName{Key});
+        if (Line == Section.Keys.cend())
+            return {};
+        Found = Line->Index;
     }
-    return nullptr;
+    Section.LastFound = Found;
+    return {const_cast<TSection *>(&Section), Found};
 }
 
-const TIniFileExt::TLine *TIniFileExt::FindKey(const QString &Section, const QString &Ident) const
+// Readers and writers mostly go through a section in order, so the key asked for is
+// often just after the one found last, or a few lines before it; finding it there
+// reads no table. Only where no key of the section repeats: the line found is then
+// the first with that key.
+qsizetype TIniFileExt::NearLastFound(const TSection &Section, QStringView Key)
 {
-    return const_cast<TIniFileExt *>(this)->FindKey(Section, Ident);
+    constexpr qsizetype Reach = 4;
+    if (!Section.UniqueKeys || Section.LastFound < 0)
+        return -1;
+    const auto Named = [&Section, Key](qsizetype I) {
+        const TLine &Line = Section.Lines[size_t(I)];
+        if (Line.EqPos < 0)
+            return false;
+        // Trimmed only where blanks are likely: lines this program wrote have none.
+        const QStringView Name = QStringView(Line.Raw).left(Line.EqPos);
+        return SameName(Name.size() == Key.size() ? Name : Name.trimmed(), Key);
+    };
+    const qsizetype Last = Section.LastFound;
+    const qsizetype End = std::min(Last + Reach + 1, qsizetype(Section.Lines.size()));
+    for (qsizetype I = Last + 1; I < End; ++I)
+        if (Named(I))
+            return I;
+    for (qsizetype I = Last; I >= 0 && I >= Last - Reach; --I)
+        if (Named(I))
+            return I;
+    return -1;
 }
 
-QString TIniFileExt::ValueOf(const TLine &Line)
+const TIniFileExt::TLine *TIniFileExt::FindLine(QStringView Section, QStringView Ident) const
 {
-    return LeftCodePoints(Unquoted(Line.Raw.mid(Line.EqPos + 1).trimmed()), MaxValueLength);
+    const TKeyPlace Place = FindKey(Section, Ident);
+    return Place.Section ? &Place.Section->Lines[size_t(Place.Line)] : nullptr;
+}
+
+QStringView TIniFileExt::ValueOf(const TLine &Line)
+{
+    return LeftCodePoints(Unquoted(QStringView(Line.Raw).mid(Line.EqPos + 1).trimmed()),
+                          MaxValueLength);
 }
 
 QString TIniFileExt::ReadString(const QString &Section, const QString &Ident,
                                 const QString &Default) const
 {
-    const TLine *Line = FindKey(Section, Ident);
-    return Line ? ValueOf(*Line) : Default;
+    const TLine *Line = FindLine(Section, Ident);
+    return Line ? ValueOf(*Line).toString() : Default;
 }
 
 qint32 TIniFileExt::ReadInteger(const QString &Section, const QString &Ident, qint32 Default) const
 {
-    const TLine *Line = FindKey(Section, Ident);
+    const TLine *Line = FindLine(Section, Ident);
     qint32 Value = 0;
     return Line && ParseInteger(ValueOf(*Line), Value) ? Value : Default;
 }
@@ -271,44 +402,56 @@ bool TIniFileExt::ReadBool(const QString &Section, const QString &Ident, bool De
 QStringList TIniFileExt::ReadSection(const QString &Section) const
 {
     QStringList Names;
-    const auto Found = FSectionIndex.constFind(Folded(Section));
-    if (Found == FSectionIndex.cend())
-        return Names;
-    for (const size_t I : *Found)
-        for (const TLine &Line : FSections[I].Lines)
-            if (Line.EqPos >= 0)
-                Names.append(Line.Raw.left(Line.EqPos).trimmed());
+    if (const std::vector<size_t> *Sections = SectionsNamed(Section))
+        for (const size_t I : *Sections)
+            for (const TLine &Line : FSections[I].Lines)
+                if (Line.EqPos >= 0)
+                    Names.append(KeyOf(Line).toString());
     return Names;
+}
+
+qsizetype TIniFileExt::KeyCount(const QString &Section) const
+{
+    qsizetype Count = 0;
+    if (const std::vector<size_t> *Sections = SectionsNamed(Section))
+        for (const size_t I : *Sections)
+            for (const TLine &Line : FSections[I].Lines)
+                Count += Line.EqPos >= 0 ? 1 : 0;
+    return Count;
 }
 
 bool TIniFileExt::SectionExists(const QString &Section) const
 {
-    return FSectionIndex.contains(Folded(Section));
+    return SectionsNamed(Section) != nullptr;
 }
 
 bool TIniFileExt::ValueExists(const QString &Section, const QString &Ident) const
 {
-    return FindKey(Section, Ident) != nullptr;
+    return FindLine(Section, Ident) != nullptr;
 }
 
 TIniFileExt::TSection &TIniFileExt::SectionForWrite(const QString &Section)
 {
-    const auto Found = FSectionIndex.constFind(Folded(Section));
-    if (Found != FSectionIndex.cend())
-        return FSections[Found->front()];
+    if (const std::vector<size_t> *Sections = SectionsNamed(Section))
+        return FSections[Sections->front()];
     TSection Added;
     Added.Name = Section;
     Added.Header = u'[' + Section + u']';
     Added.New = true;
+    Added.Indexed = true;
     FSections.push_back(std::move(Added));
-    FSectionIndex[Folded(Section)].push_back(FSections.size() - 1);
+    FSectionIndex[TFoldedName{FSections.back().Name}].push_back(FSections.size() - 1);
     return FSections.back();
 }
 
 void TIniFileExt::WriteString(const QString &Section, const QString &Ident, const QString &Value)
 {
-    if (TLine *Line = FindKey(Section, Ident)) {
-        Line->Raw = Line->Raw.left(Line->EqPos) + u'=' + Encoded(Value);
+    if (const TKeyPlace Place = FindKey(Section, Ident); Place.Section) {
+        TLine &Line = Place.Section->Lines[size_t(Place.Line)];
+        // The key refers to the line's characters: it goes while they are replaced.
+        Place.Section->Keys.remove(TFoldedName{KeyOf(Line)});
+        Line.Raw = Line.Raw.left(Line.EqPos) + u'=' + Encoded(Value);
+        Place.Section->Keys.insert(TFoldedName{KeyOf(Line)}, TFirstLine{Place.Line});
         return;
     }
     TSection &Target = SectionForWrite(Section);
@@ -330,26 +473,79 @@ void TIniFileExt::WriteBool(const QString &Section, const QString &Ident, bool V
 
 void TIniFileExt::EraseSection(const QString &Section)
 {
-    const QString Name = Folded(Section);
-    if (!FSectionIndex.contains(Name))
+    if (!SectionsNamed(Section))
         return;
-    FSections.erase(std::remove_if(FSections.begin() + 1, FSections.end(),
-                                   [&Name](const TSection &S) { return Folded(S.Name) == Name; }),
-                    FSections.end());
+    const TFoldedName Name{Section};
+    FLastSection = 0;
+    FSectionIndex.clear(); // it refers to the names of sections about to go
+    FSections.erase(
+        std::remove_if(FSections.begin() + 1, FSections.end(),
+                       [&Name](const TSection &S) { return TFoldedName{S.Name} == Name; }),
+        FSections.end());
     RebuildSectionIndex();
+}
+
+void TIniFileExt::ReplaceSection(const QString &Section, TIniSectionText &&Text)
+{
+    EraseSection(Section);
+    TSection &Target = SectionForWrite(Section);
+    Target.Text = std::move(Text.FText);
+    // Its keys are indexed when first looked up, if ever.
+    Target.Indexed = false;
+    Target.Keys.clear();
+    const QChar *Characters = Target.Text.constData();
+    const std::vector<qsizetype> &Starts = Text.FStarts;
+    for (size_t I = 0; I < Starts.size(); ++I) {
+        const qsizetype End = I + 1 < Starts.size() ? Starts[I + 1] : Target.Text.size();
+        AddLine(Target, QString::fromRawData(Characters + Starts[I], End - Starts[I]));
+    }
+}
+
+void TIniSectionText::WriteString(QStringView Ident, const QString &Value)
+{
+    FStarts.push_back(FText.size());
+    FText += Ident;
+    FText += u'=';
+    FText += Encoded(Value);
+}
+
+void TIniSectionText::WriteInteger(QStringView Ident, qint32 Value)
+{
+    FStarts.push_back(FText.size());
+    FText += Ident;
+    FText += u'=';
+    char Digits[16];
+    const auto Written = std::to_chars(Digits, Digits + sizeof Digits, Value);
+    FText += QLatin1String(Digits, Written.ptr);
+}
+
+void TIniSectionText::WriteBool(QStringView Ident, bool Value)
+{
+    WriteInteger(Ident, Value ? 1 : 0);
 }
 
 QByteArray TIniFileExt::SaveToData() const
 {
+    qsizetype Size = 0;
+    for (const TSection &Section : FSections) {
+        Size += Section.Header.size() + 2 + Section.TrailingBlanks;
+        for (const TLine &Line : Section.Lines)
+            Size += Line.Raw.size() + 1;
+    }
     QString Text;
+    Text.reserve(Size);
     for (const TSection &Section : FSections) {
         // A section this program adds is set off from what comes before by a blank line.
         if (Section.New && !Text.isEmpty() && !Text.endsWith(QLatin1String("\n\n")))
             Text += u'\n';
-        if (!Section.Header.isNull())
-            Text += Section.Header + u'\n';
-        for (const TLine &Line : Section.Lines)
-            Text += Line.Raw + u'\n';
+        if (!Section.Header.isNull()) {
+            Text += Section.Header;
+            Text += u'\n';
+        }
+        for (const TLine &Line : Section.Lines) {
+            Text += Line.Raw;
+            Text += u'\n';
+        }
         for (qsizetype I = 0; I < Section.TrailingBlanks; ++I)
             Text += u'\n';
     }

@@ -38,6 +38,10 @@ private Q_SLOTS:
     void readSectionListsKeysInFileOrder();
     void write_data();
     void write();
+    void replaceSectionWritesAsKeyByKey_data();
+    void replaceSectionWritesAsKeyByKey();
+    void readsInAnyOrderFindTheFirstKey_data();
+    void readsInAnyOrderFindTheFirstKey();
     void writtenTextReadsBack_data();
     void writtenTextReadsBack();
     void junkNeverCrashes_data();
@@ -269,6 +273,88 @@ void TstIniFileExt::write()
     Ini.WriteInteger("T", "N", -5);
     Ini.EraseSection("E");
     QTEST(Ini.SaveToData(), "after");
+}
+
+void TstIniFileExt::replaceSectionWritesAsKeyByKey_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::newRow("new file") << QByteArray();
+    QTest::newRow("section in the middle, comments and blank lines")
+        << QByteArray("; top\n[A]\nx=1\n\n[E]\n; gone\nK1=old\n\n[B]\ny=2\n");
+    QTest::newRow("two sections of that name, other case")
+        << QByteArray("[e]\nK1=1\n[B]\ny=2\n[E]\nK2=2\n");
+    QTest::newRow("CRLF, no final newline") << QByteArray("[A]\r\nx=1\r\n[E]\r\nK1=1");
+}
+
+// The whole section written at once gives the same file as erasing it and writing
+// each key, and the keys read back alike.
+void TstIniFileExt::replaceSectionWritesAsKeyByKey()
+{
+    QFETCH(QByteArray, before);
+    const QList<std::pair<QString, QString>> Keys = {
+        {"Count", "3"}, {"K1", "plain"}, {"K2", " blanks "},    {"K3", "'quoted'"},
+        {"K4", "a\nb"}, {"K5", ""},      {"K6", "/m\u00fcsik"}, {"X=Y", "in name"},
+    };
+    TIniFileExt KeyByKey = FromText(before);
+    KeyByKey.EraseSection("E");
+    TIniSectionText Text;
+    for (const auto &[Key, Value] : Keys) {
+        KeyByKey.WriteString("E", Key, Value);
+        Text.WriteString(Key, Value);
+    }
+    KeyByKey.WriteInteger("E", "N", -12);
+    Text.WriteInteger(u"N", -12);
+    KeyByKey.WriteBool("E", "B", true);
+    Text.WriteBool(u"B", true);
+
+    TIniFileExt Whole = FromText(before);
+    Whole.ReplaceSection("E", std::move(Text));
+    QCOMPARE(Whole.SaveToData(), KeyByKey.SaveToData());
+    for (const auto &[Key, Value] : Keys)
+        QCOMPARE(Whole.ReadString("e", Key, "missing"), KeyByKey.ReadString("E", Key, "missing"));
+    QCOMPARE(Whole.ReadInteger("E", "n", 0), -12);
+    // Written after it, a key changes in place and a new one goes to the end.
+    Whole.WriteString("E", "K2", "changed");
+    Whole.WriteString("E", "New", "1");
+    KeyByKey.WriteString("E", "K2", "changed");
+    KeyByKey.WriteString("E", "New", "1");
+    QCOMPARE(Whole.SaveToData(), KeyByKey.SaveToData());
+    QCOMPARE(Whole.ReadString("E", "K2", {}), "changed");
+}
+
+void TstIniFileExt::readsInAnyOrderFindTheFirstKey_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("keys");   // read one after the other in section S
+    QTest::addColumn<QStringList>("values"); // "-" for a missing key
+    const QByteArray Repeated = "[S]\nA=1\nB=2\nA=3\nC=4\nB=5\nD=6\n";
+    QTest::newRow("repeated keys, in file order")
+        << Repeated << QStringList{"A", "B", "A", "C", "B", "D"}
+        << QStringList{"1", "2", "1", "4", "2", "6"};
+    QTest::newRow("repeated keys, backwards")
+        << Repeated << QStringList{"D", "B", "C", "A", "B", "A"}
+        << QStringList{"6", "2", "4", "1", "2", "1"};
+    const QByteArray Split = "[S]\nA=1\nB=2\n[T]\nB=t\n[s]\nB=3\nC=4\nA=5\n";
+    QTest::newRow("sections of one name") << Split << QStringList{"A", "B", "C", "A", "B", "C"}
+                                          << QStringList{"1", "2", "4", "1", "2", "4"};
+    QByteArray Long = "[S]\n";
+    for (int I = 0; I < 40; ++I)
+        Long += "K" + QByteArray::number(I) + "=" + QByteArray::number(I * 10) + "\n";
+    QTest::newRow("far apart, case and blanks")
+        << Long + "  late  = x\n"
+        << QStringList{"K1", "k2", "K39", "K0", "LATE", "K38", "missing", "K20", "K21"}
+        << QStringList{"10", "20", "390", "0", "x", "380", "-", "200", "210"};
+}
+
+// Lookups that follow the file and lookups that jump about find the same lines.
+void TstIniFileExt::readsInAnyOrderFindTheFirstKey()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, values);
+    const TIniFileExt Ini = FromText(text);
+    for (qsizetype I = 0; I < keys.size(); ++I)
+        QCOMPARE(Ini.ReadString("S", keys[I], "-"), values[I]);
 }
 
 void TstIniFileExt::writtenTextReadsBack_data()
