@@ -160,6 +160,8 @@ void TMediaPlayerForm::openCopy(TMediaPlayer *player, const QString &copy)
         // The player only saw a missing copy; say why the copy is missing.
         if (FCopyError.isEmpty())
             throw;
+        if (!QFileInfo::exists(FMediaFile))
+            throw EMCIDeviceError(QStringLiteral("File not found: %1").arg(FMediaFile));
         throw EMCIDeviceError(
             QStringLiteral("Cannot play \"%1\": %2.").arg(FMediaFile, FCopyError));
     }

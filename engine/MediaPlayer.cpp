@@ -3,6 +3,8 @@
 #include "engine/SoundEngine.h"
 #include "support/Exceptions.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 using SoundEngine::Engine;
@@ -121,6 +123,9 @@ void TMediaPlayer::Open()
     }
     if (!problem.isEmpty()) {
         decoder->release();
+        // A missing file is named in the same words everywhere.
+        if (!QFileInfo::exists(FileName))
+            throw EMCIDeviceError(QStringLiteral("File not found: %1").arg(name));
         throw EMCIDeviceError(
             QStringLiteral("Cannot play \"%1\": %2.").arg(name, asClause(problem)));
     }

@@ -428,7 +428,7 @@ TRunRecord TScheduler::RecordFor(const TEventItem &Event, TRunTrigger Trigger) c
     record.Result = ResultOf(Event);
     if (Event.EventType == etMedia && !QFileInfo(record.MediaFile).isFile()) {
         record.Result = TRunResult::Failed;
-        record.Reason = QStringLiteral("The file %1 does not exist").arg(record.MediaFile);
+        record.Reason = QStringLiteral("File not found: %1").arg(record.MediaFile);
     }
     record.Description = Describe(Event);
     return record;

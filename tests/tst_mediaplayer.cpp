@@ -301,7 +301,7 @@ void TestMediaPlayer::badInputFailsClearly_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << "missing.mp3" << QByteArray() << "does not exist";
+    QTest::newRow("missing") << "missing.mp3" << QByteArray() << "File not found: ";
     QTest::newRow("empty") << "empty.mp3" << QByteArray("") << "empty";
     QTest::newRow("text named mp3")
         << "text.mp3" << QByteArray("This is not a sound at all.\n").repeated(40) << "";

@@ -490,7 +490,7 @@ void TestMedPlay::badFilesFailClearly_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
     QTest::newRow("missing") << "gone.mp3"
-                             << "does not exist";
+                             << "File not found: ";
     QTest::newRow("empty") << "empty.mp3"
                            << "empty";
     QTest::newRow("text named mp3") << "text.mp3"

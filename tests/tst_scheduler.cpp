@@ -389,6 +389,23 @@ private Q_SLOTS:
         QCOMPARE(ranWhileWaiting, 2);
         QCOMPARE(ran, (QList<qint32>{1, 2}));
     }
+
+    // A media event whose file is not there fails, in the words used everywhere.
+    void aMissingFileFailsAsFileNotFound()
+    {
+        const QString missing = QStringLiteral("/nonexistent/sorv-test/bells/end.mp3");
+        f->events().AddMedia(7, 0, 1, true, false, 1, missing, 80);
+        TScheduler scheduler;
+        QList<TRunRecord> records;
+        connect(&scheduler, &TScheduler::RunRecorded, this,
+                [&records](const TRunRecord &Record) { records << Record; });
+        scheduler.Start();
+        f->now = QDateTime(f->today, QTime(7, 0, 1));
+        scheduler.Tick();
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records[0].Result, TRunResult::Failed);
+        QCOMPARE(records[0].Reason, "File not found: " + missing);
+    }
 };
 
 int main(int argc, char **argv)
