@@ -1,6 +1,7 @@
 #include "app/TrayAlert.h"
 
 #include "model/Alerts.h"
+#include "platform/Notifications.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -89,7 +90,13 @@ void TTrayAlert::RunRecorded(const TRunRecord &Record)
 
 void TTrayAlert::Notify(const QString &Text)
 {
-    FIcon->showMessage(AppCaption, Text, QSystemTrayIcon::Warning, NotificationMs);
+    // Qt shows the message itself on an XEmbed tray and hands it to the desktop's
+    // notification service on a StatusNotifier one; without a tray it would show
+    // nothing, so the service is asked directly.
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        FIcon->showMessage(AppCaption, Text, QSystemTrayIcon::Warning, NotificationMs);
+    else
+        ShowDesktopNotification(AppCaption, Text, NotificationMs);
     Q_EMIT Notified(Text);
 }
 
