@@ -3,6 +3,7 @@
 // Both must stay well under one timer tick (2500 ms). Prints the median and the
 // worst of several runs. The window is shown (each due event repaints the list);
 // BENCH_HIDDEN=1 keeps it hidden, as the "Start Minimized" option does.
+#include "engine/Scheduler.h"
 #include "engine/SchedulerClock.h"
 #include "model/Config.h"
 #include "ui/MainEvents.h"
@@ -56,13 +57,14 @@ int main(int argc, char **argv)
     auto *form = new TMainEventsForm;
     std::printf("window created over %d events in %lld ms\n", EventCount, timer.elapsed());
     form->MyTimer->stop(); // only the passes below run
+    form->Scheduler()->Stop();
     if (!qEnvironmentVariableIsSet("BENCH_HIDDEN"))
         form->show();
     QCoreApplication::processEvents();
 
     std::vector<double> pass, refresh;
     for (int run = 0; run < Runs; ++run) {
-        now = QDateTime(now.date(), QTime(7, run * 3, 1)); // a new minute with 100 due
+        now = QDateTime(now.date(), QTime(7, run, 1)); // the next minute, with 100 due
         timer.restart();
         form->MyTimerTimer();
         pass.push_back(timer.nsecsElapsed() / 1e6);

@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QTimer>
 
 namespace {
 
@@ -19,11 +21,41 @@ constexpr qint32 kChannels = 5;
 // How long before its minute a media event is prepared: more than one tick, so that
 // a tick always comes in time, and little enough that the copies are fresh.
 constexpr qint64 PrepareLeadSeconds = 6;
+constexpr qint32 kMinutesPerDay = 24 * 60;
+// A pass looks back at most this many days; longer gaps report only their last days.
+constexpr qint64 kLongestGapDays = 7;
+// The minute timer fires this long after the minute begins: never before it.
+constexpr int kMinuteTimerMarginMs = 5;
 
-// Delphi's zero date-time: the scheduler starts as if 00:00 had been processed.
-QDateTime ZeroDateTime()
+// Minutes counted on the wall clock: the local date and time of day as they read,
+// whatever the offset from UTC. An hour skipped when daylight saving begins is then
+// sixty minutes that never had a pass; the hour repeated when it ends runs back.
+qint64 WallMinute(const QDate &Date, qint32 Hour, qint32 Minute)
 {
-    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    return Date.toJulianDay() * kMinutesPerDay + Hour * 60 + Minute;
+}
+
+qint64 WallMinute(const QDateTime &Time)
+{
+    return WallMinute(Time.date(), Time.time().hour(), Time.time().minute());
+}
+
+QDate WallDate(qint64 Minute)
+{
+    return QDate::fromJulianDay(Minute / kMinutesPerDay);
+}
+
+// The local date-time of a wall-clock minute; a minute that the start of daylight
+// saving skips is taken as the first one after the gap.
+QDateTime WallTime(qint64 Minute)
+{
+    for (qint64 minute = Minute; minute < Minute + kMinutesPerDay; ++minute) {
+        const qint32 ofDay = qint32(minute % kMinutesPerDay);
+        const QDateTime time(WallDate(minute), QTime(ofDay / 60, ofDay % 60));
+        if (time.isValid())
+            return time;
+    }
+    return QDateTime();
 }
 
 qint32 EventChannel(const TEventItem &Event)
@@ -61,81 +93,226 @@ QString ErrorText(const std::exception &Error)
     return QString::fromLocal8Bit(Error.what());
 }
 
+bool HasValidTime(const TEventItem &Event)
+{
+    return Event.Hour < 24 && Event.Minute < 60; // a hand-edited file may hold others
+}
+
 } // namespace
 
-TScheduler::TScheduler(QObject *Parent) : QObject(Parent), FLastTick(ZeroDateTime()) {}
+TScheduler::TScheduler(QObject *Parent) : QObject(Parent), FMinuteTimer(new QTimer(this))
+{
+    FMinuteTimer->setSingleShot(true);
+    FMinuteTimer->setTimerType(Qt::PreciseTimer);
+    // Queued, like the window's tick: a pass waiting in a dialog must not stop the timer.
+    connect(FMinuteTimer, &QTimer::timeout, this, &TScheduler::Tick, Qt::QueuedConnection);
+}
 
 void TScheduler::Start()
 {
-    FLastTick = ZeroDateTime();
+    FLastTick = QDateTime();
+    FHandled.clear();
+    FStarted = true;
+    FMinuteTimer->start(0);
+    // What ran earlier today, before a restart, shows as done.
+    if (!AppConfig)
+        return;
+    const QDate today = SchedulerNow().date();
+    const TEventList &events = AppConfig->Events;
+    for (qint32 i = 0; i < events.Count(); ++i) {
+        TEventItem *event = events.Items(i);
+        if (event->LastRun.date() == today && !event->Done && !event->Skipped) {
+            event->Done = true;
+            event->MarkTime = event->LastRun;
+        }
+    }
+    Q_EMIT MarksChanged();
+}
+
+void TScheduler::Stop()
+{
+    FStarted = false;
+    FMinuteTimer->stop();
+}
+
+void TScheduler::AimMinuteTimer()
+{
+    // Aimed again at every tick: the timer counts elapsed time, and the wall clock
+    // may have been set or the computer suspended since it was aimed.
+    const QDateTime now = SchedulerNow();
+    const qint64 intoMinute = now.time().second() * 1000 + now.time().msec();
+    FMinuteTimer->start(int(60000 - intoMinute + kMinuteTimerMarginMs));
 }
 
 void TScheduler::Tick()
 {
+    if (!AppConfig)
+        return;
+    if (FStarted)
+        AimMinuteTimer();
     if (FDisabled) {
         CancelPreparations();
+        SkipDisabledMinutes();
         QCoreApplication::processEvents();
         return;
     }
-    const QDateTime now = SchedulerNow();
-    PrepareAhead(now);
-    const QDateTime minute(now.date(), TimeToMinute(now));
-    if (SameHourMinute(FLastTick, minute))
-        return; // this minute has been processed (also by a pass still running below us)
-    FLastTick = minute;
-    RunPass(minute);
-    if (FPreparedFor == minute) {
+    const QDateTime clock = SchedulerNow();
+    PrepareAhead(clock);
+    const qint64 now = WallMinute(clock);
+    qint64 first = now;
+    if (FLastTick.isNull()) {
+        // At start, the minutes just before count too, but not yesterday's: a program
+        // started in the morning does not ring last night's bells.
+        first = qMax(now - MissedMinutes(), WallMinute(WallDate(now), 0, 0));
+    } else {
+        const qint64 last = WallMinute(FLastTick);
+        if (now == last) {
+            // An event stored for this minute after its pass runs now; never inside a
+            // pass, which may not have reached it yet.
+            if (FPassDepth == 0 && HasNewlyDue(now))
+                RunPass(now, now);
+            return;
+        }
+        if (now > last)
+            first = qMax(last + 1, now - kLongestGapDays * kMinutesPerDay);
+        // else the clock went back: only this minute; what ran today stays run
+    }
+    FLastTick = WallTime(now);
+    FHandled.clear();
+    const QPointer<TScheduler> alive(this);
+    RunPass(first, now);
+    if (alive && FPreparedFor == FLastTick) {
         CancelPreparations(); // left by events that did not run
         FPreparedFor = QDateTime();
     }
 }
 
-void TScheduler::RunPass(const QDateTime &Minute)
+void TScheduler::SkipDisabledMinutes()
+{
+    // Minutes before the current one, passed while disabled, are not caught up; the
+    // current one still runs if Disable goes off within it.
+    if (FLastTick.isNull())
+        return;
+    const qint64 previous = WallMinute(SchedulerNow()) - 1;
+    if (previous > WallMinute(FLastTick)) {
+        FLastTick = WallTime(previous);
+        FHandled.clear();
+    }
+}
+
+bool TScheduler::HasNewlyDue(qint64 Now) const
+{
+    const QTime time = WallTime(Now).time();
+    const TEventList &events = AppConfig->Events;
+    for (qint32 i = 0; i < events.Count(); ++i) {
+        const TEventItem *event = events.Items(i);
+        if (event->Hour == time.hour() && event->Minute == time.minute() &&
+            !FHandled.contains(event->Serial))
+            return true;
+    }
+    return false;
+}
+
+void TScheduler::RunPass(qint64 First, qint64 Last)
 {
     const QPointer<TScheduler> alive(this);
+    ++FPassDepth;
+    const auto leave = qScopeGuard([alive] {
+        if (alive)
+            --alive->FPassDepth;
+    });
     TEventPassCursor pass(AppConfig->Events);
-    for (qint32 step = 0; step < pass.Count(); ++step) {
-        if (TEventItem *event = pass.Item(step)) {
-            ClearOldMarks(*event, Minute.date());
-            // An event outside the day's plan or weekdays is not due: no run, no mark.
-            if (IsEventTime(event->Hour, event->Minute, Minute) && RunsOn(*event, Minute.date())) {
-                Q_EMIT CurrentEventChanged(pass.IndexOf(step));
-                const bool enabled = event->Enabled;
-                TRunRecord record = RecordFor(*event, TRunTrigger::Schedule);
-                record.Due = Minute;
-                if (enabled) {
-                    try {
-                        ExecuteEvent(event);
-                    } catch (const std::exception &error) {
-                        // The error report shows it; the rest of this minute is abandoned.
-                        record.Result = TRunResult::Failed;
-                        record.Reason = ErrorText(error);
-                        record.Ran = SchedulerNow();
-                        Q_EMIT RunRecorded(record);
-                        throw;
-                    }
-                } else {
-                    record.Result = TRunResult::Skipped;
-                }
-                if (!alive || !AppConfig)
-                    return;
-                record.Ran = SchedulerNow();
-                // Running it may have let messages run: touch it only if it is still there.
-                if ((event = pass.Item(step))) {
-                    event->Done = enabled;
-                    event->Skipped = !enabled;
-                    event->MarkTime = record.Ran;
-                }
-                Q_EMIT MarksChanged();
-                Q_EMIT RunRecorded(record);
-                if (!alive || !AppConfig)
-                    return;
-            }
-        }
+    bool ran = false;
+    for (const TDue &due : CollectDue(pass, First, Last)) {
+        ran = RunDue(pass, due, Last) || ran;
+        if (!alive || !AppConfig)
+            return;
         QCoreApplication::processEvents();
         if (!alive || !AppConfig)
             return;
     }
+    if (ran)
+        SaveRuns();
+}
+
+std::vector<TScheduler::TDue> TScheduler::CollectDue(TEventPassCursor &Pass, qint64 First,
+                                                     qint64 Last)
+{
+    const QDate today = WallDate(Last);
+    std::vector<TDue> due;
+    for (qint32 step = 0; step < Pass.Count(); ++step) {
+        TEventItem *event = Pass.Item(step);
+        if (!event)
+            continue;
+        ClearOldMarks(*event, today);
+        if (!HasValidTime(*event))
+            continue;
+        for (QDate date = WallDate(First); date <= today; date = date.addDays(1)) {
+            const qint64 minute = WallMinute(date, event->Hour, event->Minute);
+            if (minute >= First && minute <= Last)
+                due.push_back({minute, step});
+        }
+    }
+    // Minute by minute, and in list order within a minute.
+    std::stable_sort(due.begin(), due.end(),
+                     [](const TDue &A, const TDue &B) { return A.Minute < B.Minute; });
+    return due;
+}
+
+bool TScheduler::RunDue(TEventPassCursor &Pass, const TDue &Due, qint64 Now)
+{
+    TEventItem *event = Pass.Item(Due.Step);
+    if (!event)
+        return false; // deleted meanwhile
+    const quint64 serial = event->Serial;
+    if (Due.Minute == Now) {
+        if (FHandled.contains(serial))
+            return false;
+        FHandled.insert(serial);
+    }
+    const QDate date = WallDate(Due.Minute);
+    if (!RunsOn(*event, date) || event->LastRun.date() == date)
+        return false; // not its day, or it ran that day already
+    const qint64 late = Now - Due.Minute;
+    const bool today = date == WallDate(Now);
+    Q_EMIT CurrentEventChanged(Pass.IndexOf(Due.Step));
+
+    TRunRecord record = RecordFor(*event, late > 0 ? TRunTrigger::CatchUp : TRunTrigger::Schedule);
+    record.Due = WallTime(Due.Minute);
+    bool ran = false;
+    if (!event->Enabled) {
+        record.Result = TRunResult::Skipped;
+    } else if (late > MissedMinutes()) {
+        record.Result = TRunResult::Missed;
+        record.Reason = QStringLiteral("%1 minutes late").arg(late);
+    } else {
+        // Counted as run before it runs: it may let messages run, or fail.
+        event->LastRun = record.Due;
+        ran = true;
+        try {
+            ExecuteEvent(event);
+        } catch (const std::exception &error) {
+            record.Result = TRunResult::Failed;
+            record.Reason = ErrorText(error);
+        } catch (...) {
+            record.Result = TRunResult::Failed;
+            record.Reason = QStringLiteral("An unexpected error occurred.");
+        }
+    }
+    record.Ran = SchedulerNow();
+    // Running it may have let messages run: touch it only if it is still there.
+    event = Pass.Item(Due.Step);
+    if (event && today) {
+        event->Done = record.Result != TRunResult::Skipped && record.Result != TRunResult::Missed &&
+                      record.Result != TRunResult::Failed;
+        event->Skipped = record.Result == TRunResult::Skipped;
+        event->Missed = record.Result == TRunResult::Missed;
+        event->Failed = record.Result == TRunResult::Failed;
+        event->MarkTime = record.Ran;
+    }
+    Q_EMIT MarksChanged();
+    Q_EMIT RunRecorded(record);
+    return ran;
 }
 
 void TScheduler::PrepareAhead(const QDateTime &Now)
@@ -173,12 +350,34 @@ void TScheduler::CancelPreparations()
 
 void TScheduler::ClearOldMarks(TEventItem &Event, const QDate &Today)
 {
-    if ((Event.Done || Event.Skipped) && Event.MarkTime.date() < Today) {
+    if ((Event.Done || Event.Skipped || Event.Missed || Event.Failed) &&
+        Event.MarkTime.date() < Today) {
         Event.Done = false;
         Event.Skipped = false;
+        Event.Missed = false;
+        Event.Failed = false;
         Event.MarkTime = QDateTime();
         Q_EMIT MarksChanged();
     }
+}
+
+void TScheduler::SaveRuns()
+{
+    // The runs are kept at once, so that a restart, a crash or a power cut later
+    // today does not run them again.
+    if (!AppConfig)
+        return;
+    try {
+        AppConfig->Save();
+    } catch (const std::exception &error) {
+        qWarning("%s", qPrintable(ErrorText(error)));
+        RecordNote(ErrorText(error));
+    }
+}
+
+qint32 TScheduler::MissedMinutes()
+{
+    return AppConfig ? qBound(0, AppConfig->MissedMinutes, kMinutesPerDay) : 1;
 }
 
 void TScheduler::ExecuteEvent(TEventItem *Event)
@@ -233,8 +432,10 @@ void TScheduler::ExecuteByHand(TEventItem *Event)
         const TEventList &events = AppConfig->Events;
         for (qint32 i = 0; i < events.Count(); ++i) {
             if (events.Items(i) == Event && Event->Serial == serial) {
-                Event->Done = true;
+                Event->Failed = record.Result == TRunResult::Failed;
+                Event->Done = !Event->Failed;
                 Event->Skipped = false;
+                Event->Missed = false;
                 Event->MarkTime = record.Ran;
                 break;
             }
@@ -366,6 +567,8 @@ void TScheduler::SetDisabled(bool On)
 {
     if (FDisabled == On)
         return;
+    if (!On)
+        SkipDisabledMinutes();
     FDisabled = On;
     Q_EMIT StatusChanged();
     Q_EMIT DisableSwitched(On);

@@ -5,17 +5,27 @@
 #include <QDate>
 #include <QDateTime>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
+class QTimer;
 class TEventItem;
 class TEventList;
+class TEventPassCursor;
 
 // Runs the schedule: the once-a-minute pass over the event list, the execution of
 // one event by its kind, the channel-wide commands, and the Mute and Disable
 // switches. It reads no widget: the events window and the tray menu show its
 // state through the signals and drive it through the setters.
 //
-// The pass lets pending messages run between its steps, so user commands, players'
+// Each event runs at most once a day for its time (TEventItem::LastRun, kept in
+// the settings file). Minutes that passed without a pass (a busy machine, a
+// suspend, the clock set forward, the hour skipped when daylight saving begins)
+// are caught up: their events run late when at most MissedMinutes late, and are
+// marked missed otherwise. Time is counted on the wall clock, so that the local
+// time of day decides, whatever the time zone does.
+//
+// The pass lets pending messages run between its events, so user commands, players'
 // end reports and further ticks may run in the middle of it.
 class TScheduler : public QObject
 {
@@ -24,14 +34,20 @@ class TScheduler : public QObject
 public:
     explicit TScheduler(QObject *Parent = nullptr);
 
-    // Forgets the minute processed last: the pass after this one starts afresh.
+    // No minute counts as processed: the next tick runs the events of its minute
+    // and of the MissedMinutes before it that have not run today. Starts the
+    // minute timer, which ticks just after each minute of the clock begins.
     void Start();
-    // One tick: processes the current minute once, if not done yet and not disabled.
+    // Stops the minute timer; ticks come only from outside.
+    void Stop();
+    // One tick: processes the minutes since the last pass, once each; and events
+    // stored for the current minute after its pass. Nothing while disabled.
     void Tick();
 
     // Runs one event now by its kind, whatever its time and Enabled flag; sets no marks.
     void ExecuteEvent(TEventItem *Event);
-    // "Execute" from the events window: runs the event and marks it done.
+    // "Execute" from the events window: runs the event and marks it done. It does not
+    // count as the event's daily run.
     void ExecuteByHand(TEventItem *Event);
     // "Stop ALL": stops every channel and clears the run marks.
     void StopAllAndClearMarks();
@@ -56,12 +72,13 @@ public:
     bool IsDisabled() const { return FDisabled; }
     // Mute pauses every channel and holds newly started ones; off resumes them.
     void SetMuted(bool On);
-    // Disable stops every channel and suspends the schedule.
+    // Disable stops every channel and suspends the schedule; minutes that pass
+    // while it is on are not caught up afterwards.
     void SetDisabled(bool On);
     // "DISABLED", "NO SOUNDS" or empty, from the two switches.
     QString StatusText() const;
 
-    // The minute processed last (only its hour and minute count).
+    // The minute processed last; null before the first pass.
     QDateTime LastTick() const { return FLastTick; }
 
     // The event in words, as the events list shows it.
@@ -78,22 +95,45 @@ Q_SIGNALS:
     // A close or shutdown event, after stopping all channels, asks the program to end.
     // The end must come only when control returns to the event loop.
     void CloseRequested();
-    // Every run of an event, and every program-wide action.
+    // Every run of an event (and every one missed, skipped or failed), and every
+    // program-wide action.
     void RunRecorded(const TRunRecord &Record);
 
 private:
-    void RunPass(const QDateTime &Minute);
+    // One due time of one event within the minutes a pass covers.
+    struct TDue
+    {
+        qint64 Minute; // wall-clock minute number
+        qint32 Step;   // the event's place in the pass
+    };
+
+    void AimMinuteTimer();
+    void RunPass(qint64 First, qint64 Last);
+    std::vector<TDue> CollectDue(TEventPassCursor &Pass, qint64 First, qint64 Last);
+    bool RunDue(TEventPassCursor &Pass, const TDue &Due, qint64 Now);
+    bool HasNewlyDue(qint64 Now) const;
+    void SkipDisabledMinutes();
     // In the last seconds before a minute, prepares the media events due then on their
     // channels, so that they sound on the minute; gives up preparations no event used.
     void PrepareAhead(const QDateTime &Now);
     void CancelPreparations();
     void ClearOldMarks(TEventItem &Event, const QDate &Today);
+    void SaveRuns();
     void RecordNote(const QString &Text);
     TRunRecord RecordFor(const TEventItem &Event, TRunTrigger Trigger) const;
     static TRunResult ResultOf(const TEventItem &Event);
+    static qint32 MissedMinutes();
 
+    // The minute processed last, cut to the whole minute; null: none yet.
     QDateTime FLastTick;
     QDateTime FPreparedFor; // the minute whose media events are prepared
+    // Events dealt with in the minute of FLastTick, by serial: an event stored for
+    // that minute after its pass is one not among them.
+    QSet<quint64> FHandled;
+    qint32 FPassDepth = 0;
+    bool FStarted = false;
+    // Fires a few milliseconds after the next minute begins, on the wall clock.
+    QTimer *FMinuteTimer = nullptr;
     bool FMuted = false;
     bool FDisabled = false;
 };

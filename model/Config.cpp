@@ -42,6 +42,8 @@ void TAppConfig::LoadFromIni(const TIniFileExt &Ini)
     StartMin = Ini.ReadBool(SectionOptions, QStringLiteral("StartMin"), StartMin);
     HistoryDays =
         qMax(1, Ini.ReadInteger(SectionOptions, QStringLiteral("HistoryDays"), HistoryDays));
+    MissedMinutes = qBound(
+        0, Ini.ReadInteger(SectionOptions, QStringLiteral("MissedMinutes"), MissedMinutes), 1440);
     const auto read = [&Ini](const char *Key, qint32 Current) {
         return pixels(Ini.ReadInteger(SectionPosition, QLatin1String(Key), Current));
     };
@@ -60,6 +62,8 @@ void TAppConfig::SaveToIni(TIniFileExt &Ini) const
     // Written only when chosen, so that the files of everyone else stay as they were.
     if (HistoryDays != DefaultHistoryDays)
         Ini.WriteInteger(SectionOptions, QStringLiteral("HistoryDays"), HistoryDays);
+    if (MissedMinutes != 1)
+        Ini.WriteInteger(SectionOptions, QStringLiteral("MissedMinutes"), MissedMinutes);
     Ini.WriteInteger(SectionPosition, QStringLiteral("Left"), WindowRect.x());
     Ini.WriteInteger(SectionPosition, QStringLiteral("Top"), WindowRect.y());
     Ini.WriteInteger(SectionPosition, QStringLiteral("Width"), WindowRect.width());

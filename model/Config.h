@@ -23,6 +23,9 @@ public:
     bool StartMin = false; // do not show the events window at start-up
     static constexpr qint32 DefaultHistoryDays = 400;
     qint32 HistoryDays = DefaultHistoryDays; // days of history to keep; at least 1
+    // Events of minutes that had no pass (a suspend, a busy machine) still run when
+    // at most this late; later ones are marked missed. 0..1440.
+    qint32 MissedMinutes = 1;
     // Position and size of the events window, in pixels; the window applies it
     // only when neither its width nor its height is 0.
     QRect WindowRect;

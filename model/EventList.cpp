@@ -330,6 +330,8 @@ void TEventList::ClearRunMarks()
     for (qint32 I = 0; I < Count(); ++I) {
         Items(I)->Done = false;
         Items(I)->Skipped = false;
+        Items(I)->Missed = false;
+        Items(I)->Failed = false;
     }
 }
 
@@ -384,6 +386,9 @@ void TEventList::LoadFromIni(const TIniFileExt &IniFile)
         if (!PlanKeys.Plan.isEmpty())
             Event->Plan = PlanKeys.Plan;
         Event->Weekdays = PlanKeys.Weekdays;
+        const QString LastRun = IniFile.ReadString(SectionEvents, Key("LR"), QString());
+        if (!LastRun.isEmpty())
+            Event->LastRun = QDateTime::fromString(LastRun, Qt::ISODate);
     }
 }
 
@@ -427,6 +432,8 @@ void TEventList::SaveToIni(TIniFileExt &IniFile) const
         default:
             break; // close and shutdown have no keys of their own
         }
+        if (Event->LastRun.isValid())
+            Lines.WriteString(Key("LR"), Event->LastRun.toString(Qt::ISODate));
     }
     IniFile.ReplaceSection(SectionEvents, std::move(Lines));
 }

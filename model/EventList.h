@@ -44,7 +44,13 @@ public:
     qint32 SameTimeIndex = 0; // 0 alone at its time, else 1..k within the run at that time
     bool Done = false;        // has run today
     bool Skipped = false;     // fell due today while disabled
-    QDateTime MarkTime;       // when Done or Skipped was last set; null means none
+    bool Missed = false;      // fell due today but was caught up too late to run
+    bool Failed = false;      // ran today and failed
+    QDateTime MarkTime;       // when a mark was last set; null means none
+
+    // The minute the schedule last ran it ("LR" in the settings file); null: never.
+    // It runs at most once a day; running it by hand does not count.
+    QDateTime LastRun;
 
 protected:
     TEventItem(quint8 EventType, quint16 Hour, quint16 Minute, qint32 Sequence, bool Enabled,
@@ -154,7 +160,7 @@ public:
     void MoveDown(qint32 Index);
 
     void ClearSelectPending();
-    // Clears Done and Skipped; MarkTime stays.
+    // Clears Done, Skipped, Missed and Failed; MarkTime stays.
     void ClearRunMarks();
 
     // Replaces the list with the events of the "Events" section, in file order,

@@ -4,6 +4,7 @@
 
 #include "engine/SchedulerClock.h"
 #include "model/Config.h"
+#include "support/FakeLogind.h"
 #include "support/MsgBoxRecorder.h"
 #include "support/TestEnv.h"
 #include "ui/MainEvents.h"
@@ -19,6 +20,8 @@ class EventsWindowFixture
 public:
     EventsWindowFixture()
     {
+        // The scheduler asks logind and timedated: never the real ones.
+        PrivateSystemBus::PointSystemBusAtNothing();
         iniPath = env.dataHome() + QStringLiteral("/SORV.INI");
         AppConfig = new TAppConfig(iniPath);
         SetSchedulerClock([this] { return now; });
@@ -63,13 +66,19 @@ public:
         return result;
     }
 
-    // "D" done, "S" skipped, "." neither, per event in list order.
+    // "D" done, "S" skipped, "M" missed, "F" failed, "." none, per event in list order.
     QString marks()
     {
         QString result;
         for (qint32 i = 0; i < events().Count(); ++i) {
             const TEventItem *event = events().Items(i);
-            result += event->Done ? (event->Skipped ? u'B' : u'D') : (event->Skipped ? u'S' : u'.');
+            if (event->Missed)
+                result += u'M';
+            else if (event->Failed)
+                result += u'F';
+            else
+                result +=
+                    event->Done ? (event->Skipped ? u'B' : u'D') : (event->Skipped ? u'S' : u'.');
         }
         return result;
     }

@@ -97,6 +97,7 @@ private Q_SLOTS:
     void thousandEventsRoundTrip();
     void allKindsRoundTrip();
     void saveFailureRaisesAndKeepsFile();
+    void lastRunsAndScheduleOptions();
 
 private:
     QString WriteFile(const QByteArray &Text);
@@ -359,6 +360,37 @@ void TstConfig::saveFailureRaisesAndKeepsFile()
     }
     QCOMPARE(Message, "Unable to write to " + Path);
     QVERIFY(!QDir(FDir.filePath("no such folder")).exists());
+}
+
+// A file of an earlier version has no last runs and no schedule options: its events
+// never ran, and the options take their defaults. What we write reads back.
+void TstConfig::lastRunsAndScheduleOptions()
+{
+    TAppConfig Old(WriteFile(ExampleFile));
+    Old.Load();
+    QCOMPARE(Old.Events.Count(), 2);
+    QVERIFY(Old.Events.Items(0)->LastRun.isNull());
+    QCOMPARE(Old.MissedMinutes, 1);
+
+    Old.Events.Items(1)->LastRun = QDateTime(QDate(2024, 3, 14), QTime(8, 15));
+    Old.MissedMinutes = 15;
+    Old.Save();
+    const QByteArray Text = ReadFile();
+    QVERIFY2(Text.contains("\nE002LR=2024-03-14T08:15:00\n"), Text.constData());
+    QVERIFY(!Text.contains("E001LR"));
+    QVERIFY(Text.contains("\nMissedMinutes=15\n"));
+    TAppConfig Again(FPath);
+    Again.Load();
+    QVERIFY(Again.Events.Items(0)->LastRun.isNull());
+    QCOMPARE(Again.Events.Items(1)->LastRun, QDateTime(QDate(2024, 3, 14), QTime(8, 15)));
+    QCOMPARE(Again.MissedMinutes, 15);
+
+    // Hand-edited values: an unreadable last run is none, a catch-up beyond a day is a day.
+    TAppConfig Edited(WriteFile("[Options]\nMissedMinutes=100000\n[Events]\nCount=1\n"
+                                "E001HH=7\nE001MM=0\nE001ET=4\nE001LR=yesterday\n"));
+    Edited.Load();
+    QCOMPARE(Edited.MissedMinutes, 1440);
+    QVERIFY(Edited.Events.Items(0)->LastRun.isNull());
 }
 
 QTEST_MAIN(TstConfig)

@@ -14,7 +14,8 @@ const QStringList kIconNames = {
     "BTN_ICN_CLOSE",      "BTN_ICN_SHUTDOWN", "BTN_ICN_MEDIA1", "BTN_ICN_MEDIA2",
     "BTN_ICN_MEDIA3",     "BTN_ICN_MEDIA4",   "BTN_ICN_MEDIA5", "BTN_ICN_STOP1",
     "BTN_ICN_STOP2",      "BTN_ICN_STOP3",    "BTN_ICN_STOP4",  "BTN_ICN_STOP5",
-    "BTN_ICN_VOLUMEWAVE", "BTN_ICN_DONE",     "BTN_ICN_SKIP",   "BTN_ICN_VOLUMESYNTH"};
+    "BTN_ICN_VOLUMEWAVE", "BTN_ICN_DONE",     "BTN_ICN_SKIP",   "BTN_ICN_VOLUMESYNTH",
+    "BTN_ICN_MISSED",     "BTN_ICN_FAILED"};
 
 const QStringList kButtonNames = {
     "BTN_LIST_NEW",    "BTN_LIST_EDIT",  "BTN_LIST_DEL",   "BTN_MOVE_UP", "BTN_MOVE_DOWN",
@@ -222,8 +223,8 @@ void TestGlyphs::imagePairsOfTheEventsWindowGetIndicesInOrder()
     TImageList enabled, disabled;
     for (int i = 0; i < kIconNames.size(); ++i)
         QCOMPARE(AddResImagePair(kIconNames.at(i), &enabled, &disabled), i);
-    QCOMPARE(enabled.Count(), 20);
-    QCOMPARE(disabled.Count(), 20);
+    QCOMPARE(enabled.Count(), kIconNames.size());
+    QCOMPARE(disabled.Count(), kIconNames.size());
     for (int i = 0; i < kIconNames.size(); ++i) {
         QPixmap left, right;
         QVERIFY(SplitResBitmap(kIconNames.at(i), left, right));

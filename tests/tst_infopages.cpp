@@ -16,6 +16,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -390,6 +391,22 @@ private Q_SLOTS:
         QCOMPARE(storedOptions(fixture.iniPath), qMakePair(false, false));
         QVERIFY(!QFile::exists(entryPath()));
         QVERIFY(errors.messages().isEmpty());
+    }
+
+    // The catch-up option shows what is stored and stores what the user changes.
+    void scheduleOptionsAreStoredOnChange()
+    {
+        EventsWindowFixture fixture;
+        AppConfig->MissedMinutes = 5;
+        TMainEventsForm *form = fixture.open();
+        QCOMPARE(form->seMissedMinutes->value(), 5);
+        QCOMPARE(form->seMissedMinutes->maximum(), 1440);
+        QVERIFY(!QFile::exists(fixture.iniPath)); // showing it stores nothing
+
+        form->seMissedMinutes->setValue(30);
+        TAppConfig stored(fixture.iniPath);
+        stored.Load();
+        QCOMPARE(stored.MissedMinutes, 30);
     }
 
     // An ordinary user may not write the machine's autostart folder: ticking the

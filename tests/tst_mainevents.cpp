@@ -214,8 +214,8 @@ private Q_SLOTS:
         QCOMPARE(form->lbStatus->size(), QSize(83, 13));
         QVERIFY(form->lbStatus->font().bold());
         QCOMPARE(form->lstMsg, QStringList{"Delete selected event ?"});
-        QCOMPARE(form->imEventIconsE.Count(), 20);
-        QCOMPARE(form->imEventIconsD.Count(), 20);
+        QCOMPARE(form->imEventIconsE.Count(), 22);
+        QCOMPARE(form->imEventIconsD.Count(), 22);
         for (QToolButton *button :
              {form->sbMoveUp, form->sbMoveDn, form->sbEventRun, form->sbEventStop, form->sbHelp,
               form->sbEventNew, form->sbEventEdit, form->sbEventDelete})

@@ -185,12 +185,13 @@ private Q_SLOTS:
             f->tickAt(QDateTime(f->today, t));
         QVERIFY(ran.isEmpty());
         QCOMPARE(f->marks(), QStringLiteral("."));
+        f->now = QDateTime(f->today, switchedOff);
         f->form->cbDisable->setChecked(false);
         f->tickAt(QDateTime(f->today, switchedOff.addMSecs(2500)));
         QCOMPARE(ran.size(), runs ? 1 : 0);
     }
 
-    void anEventRunsAgainWhenTheClockIsSetBackAcrossItsMinute()
+    void anEventDoesNotRunAgainWhenTheClockIsSetBackAcrossItsMinute()
     {
         f->events().AddClose(7, 0, -1, true, false);
         open();
@@ -199,19 +200,19 @@ private Q_SLOTS:
         QCOMPARE(ran.size(), 1);
         f->tickAt(6, 59, 30);
         f->tickAt(7, 0, 1);
-        QCOMPARE(ran.size(), 2);
+        QCOMPARE(ran.size(), 1);
         QCOMPARE(f->marks(), QStringLiteral("D"));
     }
 
-    void theSchedulerStartsAsIfMidnightWereProcessed()
+    void aStartDuringMidnightRunsTheEventsOfMidnight()
     {
         f->events().AddClose(0, 0, -1, true, false);
         f->events().AddClose(0, 1, -1, true, false);
         open();
         f->tickAt(0, 0, 10);
-        QVERIFY(ran.isEmpty());
-        f->tickAt(0, 1, 10);
         QCOMPARE(ran.size(), 1);
+        f->tickAt(0, 1, 10);
+        QCOMPARE(ran.size(), 2);
     }
 
     void aTickInsideAPassInTheSameMinuteReturnsAtOnce()

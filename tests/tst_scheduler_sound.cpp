@@ -5,6 +5,7 @@
 
 #include "engine/MedPlay.h"
 #include "engine/MediaPlayer.h"
+#include "engine/Scheduler.h"
 #include "support/SoundAnalysis.h"
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
@@ -218,49 +219,48 @@ private Q_SLOTS:
         QCOMPARE(channelStates(), QStringLiteral("-P---"));
     }
 
-    void aMissingFileStopsTheChannelAndIsStillDone()
-    {
-        f->events().AddMedia(9, 0, -1, true, false, 2, m_media.filePath("gone.mp3"), 100);
-        f->open();
-        ErrorReportRecorder errors;
-        play({2}, tone);
-        f->tickAt(9, 0);
-        QCOMPARE(channelStates(), QStringLiteral("-----"));
-        QCOMPARE(f->marks(), QStringLiteral("D"));
-        QCOMPARE(errors.messages(), QStringList());
-    }
-
-    void aFileNoPlayerCanOpenAbandonsThePass()
+    // A file no player can open fails its event only: the failure is recorded and
+    // marked, no message box waits for a user who may not be there, and the other
+    // events of the minute still run.
+    void aFailingEventBetweenTwoGoodOnesLetsThemRun()
     {
         const QString bad = m_media.filePath(QStringLiteral("notes.mp3"));
         QFile text(bad);
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("this is not a sound\n");
         text.close();
-        f->events().AddMedia(7, 0, 1, true, false, 1, bad, 100);
-        f->events().AddClose(7, 0, 2, true, false);
-        f->events().AddClose(7, 1, 3, true, false);
+        f->events().AddMedia(7, 0, 1, true, false, 1, tone, 100);
+        f->events().AddMedia(7, 0, 2, true, false, 2, bad, 100);
+        f->events().AddMedia(7, 0, 3, true, false, 3, other, 100);
+        f->events().AddMedia(7, 0, 4, true, false, 4, m_media.filePath("gone.mp3"), 100);
         TMainEventsForm *form = f->open();
-        QSignalSpy closes(form, &TMainEventsForm::CloseRequested);
+        QList<TRunRecord> records;
+        connect(form->Scheduler(), &TScheduler::RunRecorded, this,
+                [&records](const TRunRecord &Record) { records << Record; });
         ErrorReportRecorder errors;
         f->tickAt(7, 0, 1);
+        QCOMPARE(errors.messages(), QStringList());
+        QCOMPARE(channelStates(), QStringLiteral("P-P--"));
+        QCOMPARE(f->marks(), QStringLiteral("DFDF"));
+        QCOMPARE(records.size(), 4);
+        QCOMPARE(records[1].Result, TRunResult::Failed);
+        QVERIFY2(records[1].Reason.contains(QStringLiteral("notes")),
+                 qPrintable(records[1].Reason));
+        QCOMPARE(records[3].Result, TRunResult::Failed);
+        QVERIFY2(records[3].Reason.contains(QStringLiteral("gone.mp3")),
+                 qPrintable(records[3].Reason));
+        f->tickAt(7, 0, 40); // the minute is done: nothing runs twice
+        QCOMPARE(records.size(), 4);
+
+        // "Execute" on it: the user is there, and sees the error.
+        form->lstEventList->setCurrentRow(1);
+        form->sbEventRun->click();
         QCOMPARE(errors.messages().size(), 1);
         QVERIFY2(errors.messages()[0].contains(QStringLiteral("notes")),
                  qPrintable(errors.messages()[0]));
-        QCOMPARE(closes.size(), 0);                  // the rest of the pass is abandoned
-        QCOMPARE(f->marks(), QStringLiteral("...")); // and the failing event gets no mark
-        f->tickAt(7, 0, 40);                         // the minute counts as processed
-        QCOMPARE(closes.size(), 0);
-        QVERIFY(form->MyTimer->isActive());
-        f->tickAt(7, 1, 1);
-        QCOMPARE(closes.size(), 1);
-        QCOMPARE(f->marks(), QStringLiteral("..D"));
-
-        // "Execute" on it: reported, no mark.
-        form->lstEventList->setCurrentRow(0);
-        form->sbEventRun->click();
-        QCOMPARE(errors.messages().size(), 2);
-        QCOMPARE(f->marks(), QStringLiteral("..D"));
+        QCOMPARE(records.size(), 5);
+        QCOMPARE(records[4].Trigger, TRunTrigger::Manual);
+        QCOMPARE(records[4].Result, TRunResult::Failed);
     }
 
     void editAndDeleteStopTheChannelOnlyWhileItHoldsTheEventsFile_data()

@@ -491,8 +491,11 @@ void TEventItemForm::StoreEvent()
     else if (ui->rbVolumesynth->isChecked())
         Events.AddVolumeSynth(Hour, Minute, Sequence, Enabled, true, ui->sbVolumesynth->value());
     StoreDays(Events.Items(Events.Count() - 1));
-    if (FEventIndex != -1)
+    if (FEventIndex != -1) {
+        // The replacement is the same event to the schedule: it has run when the old one had.
+        Events.Items(Events.Count() - 1)->LastRun = Events.Items(FEventIndex)->LastRun;
         Events.Delete(FEventIndex);
+    }
 }
 
 void TEventItemForm::sbCancelClick()

@@ -30,6 +30,8 @@ enum : int
     icnDone = 17,
     icnSkip = 18,
     icnVolumeSynth = 19,
+    icnMissed = 20,
+    icnFailed = 21,
 };
 
 constexpr int kMinRowHeight = 24;
@@ -217,8 +219,13 @@ void TMainEventsForm::lstEventListDrawItem(QPainter *Canvas, const QStyleOptionV
     if (event->Skipped)
         DrawCellImage(Canvas, cells[3], icons, icnSkip);
     // An event that will fail, and has not run today, says so; its hint says why.
-    if (!event->Done && !event->Skipped && !CheckWarning(event).isEmpty())
+    if (!event->Done && !event->Skipped && !event->Missed && !event->Failed &&
+        !CheckWarning(event).isEmpty())
         DrawCellImage(Canvas, cells[3], event->Enabled ? imWarnE : imWarnD, 0);
+    if (event->Missed)
+        DrawCellImage(Canvas, cells[3], icons, icnMissed);
+    if (event->Failed)
+        DrawCellImage(Canvas, cells[3], icons, icnFailed);
     DrawCellImage(Canvas, cells[4], icons, KindIcon(*event));
 
     QString description;

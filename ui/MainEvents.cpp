@@ -29,7 +29,8 @@ const char *const kEventIcons[] = {
     "BTN_ICN_CLOSE",      "BTN_ICN_SHUTDOWN", "BTN_ICN_MEDIA1", "BTN_ICN_MEDIA2",
     "BTN_ICN_MEDIA3",     "BTN_ICN_MEDIA4",   "BTN_ICN_MEDIA5", "BTN_ICN_STOP1",
     "BTN_ICN_STOP2",      "BTN_ICN_STOP3",    "BTN_ICN_STOP4",  "BTN_ICN_STOP5",
-    "BTN_ICN_VOLUMEWAVE", "BTN_ICN_DONE",     "BTN_ICN_SKIP",   "BTN_ICN_VOLUMESYNTH"};
+    "BTN_ICN_VOLUMEWAVE", "BTN_ICN_DONE",     "BTN_ICN_SKIP",   "BTN_ICN_VOLUMESYNTH",
+    "BTN_ICN_MISSED",     "BTN_ICN_FAILED"};
 
 // A row's reference to its event (not owned: the event list owns its events).
 constexpr int kEventRole = Qt::UserRole;

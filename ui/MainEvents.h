@@ -14,6 +14,7 @@ class QFrame;
 class QPlainTextEdit;
 class QLabel;
 class QListWidget;
+class QSpinBox;
 class QPainter;
 class QStyleOptionViewItem;
 class QTabWidget;
@@ -125,6 +126,7 @@ public:
     void cbStartMinClick();
     // The start-up entry could not be written: says so and unticks the box.
     void StartWinFailed();
+    void seMissedMinutesChange();
 
     QWidget *pnEvents = nullptr;
     QTabWidget *pcTop = nullptr;
@@ -171,6 +173,7 @@ public:
     QPlainTextEdit *mmEULA_NT = nullptr;
     QCheckBox *cbStartWin = nullptr;
     QCheckBox *cbStartMin = nullptr;
+    QSpinBox *seMissedMinutes = nullptr;
     TImageList imEventIconsE;
     TImageList imEventIconsD;
     QTimer *MyTimer = nullptr;
@@ -210,6 +213,7 @@ private:
     void CreateInfoPageControls();
     void CreateHistoryPage();
     TRunRecord FLastProblem;
+    void CreateScheduleOptions(QWidget *Options);
     void ConnectHandlers();
     void LoadGlyphs();
     void ConnectScheduler();

@@ -21,6 +21,7 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QStringDecoder>
 #include <QTabWidget>
 #include <QToolButton>
@@ -277,6 +278,29 @@ void TMainEventsForm::CreateInfoPageControls()
     connect(cbStartMin, &QCheckBox::toggled, this, &TMainEventsForm::cbStartMinClick);
     for (QCheckBox *box : {cbStartWin, cbStartMin})
         connect(box, &QCheckBox::clicked, this, &TMainEventsForm::SaveSettings);
+    CreateScheduleOptions(options);
+}
+
+void TMainEventsForm::CreateScheduleOptions(QWidget *Options)
+{
+    // "Run events missed by up to [N] minutes"
+    auto *before = new QLabel(QStringLiteral("Run events missed by up to"), Options);
+    before->setObjectName(QStringLiteral("lbMissedMinutes"));
+    seMissedMinutes = new QSpinBox(Options);
+    seMissedMinutes->setObjectName(QStringLiteral("seMissedMinutes"));
+    seMissedMinutes->setRange(0, 1440);
+    seMissedMinutes->setKeyboardTracking(false); // a change counts once typed in full
+    auto *after = new QLabel(QStringLiteral("minutes"), Options);
+    before->setBuddy(seMissedMinutes);
+    before->adjustSize();
+    before->move(7, 37);
+    seMissedMinutes->move(before->geometry().right() + 5, 35);
+    seMissedMinutes->resize(seMissedMinutes->sizeHint().width() + 8, 20);
+    after->adjustSize();
+    after->move(seMissedMinutes->geometry().right() + 5, 37);
+    Options->setFixedHeight(qMax(Options->height(), seMissedMinutes->geometry().bottom() + 4));
+    connect(seMissedMinutes, &QSpinBox::valueChanged, this,
+            &TMainEventsForm::seMissedMinutesChange);
 }
 
 void TMainEventsForm::LoadInfoTexts()
@@ -304,6 +328,8 @@ void TMainEventsForm::LoadOptions()
     FLoadingOptions = true;
     cbStartWin->setChecked(AppConfig->StartWin);
     cbStartMin->setChecked(AppConfig->StartMin);
+    const QSignalBlocker blocker(seMissedMinutes); // only the user's change is saved
+    seMissedMinutes->setValue(AppConfig->MissedMinutes);
     FLoadingOptions = false;
 }
 
@@ -363,4 +389,12 @@ void TMainEventsForm::cbStartMinClick()
 {
     if (AppConfig)
         AppConfig->StartMin = cbStartMin->isChecked();
+}
+
+void TMainEventsForm::seMissedMinutesChange()
+{
+    if (!AppConfig)
+        return;
+    AppConfig->MissedMinutes = seMissedMinutes->value();
+    SaveSettings();
 }

@@ -448,6 +448,14 @@ def small_warning(c):
            outline=WARN_DARK, width=0.7)
     c.fill([capsule(8.0, 5.6, 8.0, 9.0, 1.7), circle(8.0, 11.5, 1.0)], INK)
 
+
+def small_exclamation(fill, dark):
+    """A bar and a dot, the size of the tick and the cross."""
+    def draw(c):
+        c.fill(capsule(8.0, 3.4, 8.0, 7.6, 2.3), fill, outline=dark, width=0.6)
+        c.fill(circle(8.0, 11.6, 1.35), fill, outline=dark, width=0.6)
+    return draw
+
 # ---------------------------------------------------------------- channel badges
 
 DIGITS = {
@@ -501,6 +509,8 @@ GLYPHS = {
     'BTN_ICN_SKIP': small_cross,
     'BTN_ICN_VOLUMESYNTH': volume_picture(RED),
     'BTN_ICN_WARN': small_warning,
+    'BTN_ICN_MISSED': small_exclamation(vgrad(WARN_LIGHT, WARN, 4, 12), WARN_DARK),
+    'BTN_ICN_FAILED': small_exclamation(red_fill(4, 12), RED_DARK),
 }
 for _n in range(1, 6):
     GLYPHS['BTN_ICN_MEDIA%d' % _n] = with_badge(media_quiet, _n)
