@@ -338,21 +338,50 @@ private Q_SLOTS:
         ErrorReportRecorder errors;
         f->events().AddShutdown(22, 0, -1, true, false);
         open();
+        QList<TRunRecord> records;
+        connect(f->form->Scheduler(), &TScheduler::RunRecorded, this,
+                [&records](const TRunRecord &Record) { records << Record; });
         QStringList callsAtClose;
         onRun = [&] { callsAtClose = logind.calls(); };
         f->tickAt(22, 0, 1);
         QCOMPARE(logind.calls(), calls);
+        // Nobody may be there to answer a box: the outcome goes to the history.
+        QVERIFY(errors.messages().isEmpty());
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records[0].EventType, etShutdown);
         if (why.isEmpty()) {
             QCOMPARE(ran.size(), 1);       // the program's own end was asked for
             QCOMPARE(callsAtClose, calls); // after the system took the power-off on
             QCOMPARE(f->marks(), QStringLiteral("D"));
-            QVERIFY(errors.messages().isEmpty());
+            QCOMPARE(records[0].Result, TRunResult::Stopped);
         } else {
             QVERIFY(ran.isEmpty()); // it goes on running
-            QCOMPARE(errors.messages(), QStringList("The computer was not shut down: " + why +
-                                                    ". Sorv goes on running."));
+            QCOMPARE(records[0].Result, TRunResult::Failed);
+            QCOMPARE(records[0].Reason,
+                     "The computer was not shut down: " + why + ". Sorv goes on running.");
+            QCOMPARE(f->marks(), QStringLiteral("F"));
             QVERIFY(f->form->MyTimer->isActive());
         }
+    }
+
+    // Execute by hand: the user who asked is there, and sees why it did not happen.
+    void aShutdownRefusedOnExecuteByHandIsShownInABox()
+    {
+        PrivateSystemBus bus;
+        QVERIFY(bus.isValid());
+        FakeLogind logind(bus.address());
+        QVERIFY(logind.isRegistered());
+        logind.setCanPowerOff(QStringLiteral("no"));
+        ErrorReportRecorder errors;
+        MsgBoxRecorder answers(IDYES);
+        f->events().AddShutdown(22, 0, -1, true, false);
+        open();
+        QTest::mouseClick(f->form->sbEventRun, Qt::LeftButton);
+        QCOMPARE(answers.calls().size(), 1); // the question before it
+        QVERIFY(ran.isEmpty());
+        QCOMPARE(errors.messages().size(), 1);
+        QVERIFY2(errors.messages()[0].startsWith("The computer was not shut down: "),
+                 qPrintable(errors.messages()[0]));
     }
 
     void theTimerTicksEvery2500ms()
