@@ -41,6 +41,16 @@ QString ScheduleState()
                          });
 }
 
+// The state, and on a line of its own whether the clock is kept right.
+QString HintState()
+{
+    const QString state = ScheduleState();
+    const QString clock = MainEventsForm ? MainEventsForm->ClockNote() : QString();
+    if (clock.isEmpty())
+        return state;
+    return state.isEmpty() ? clock : state + QLatin1Char('\n') + clock;
+}
+
 } // namespace
 
 void TSorvMainForm::CreateHistory()
@@ -63,7 +73,7 @@ void TSorvMainForm::CloseHistory()
 
 void TSorvMainForm::CreateTrayAlert()
 {
-    TrayAlert = new TTrayAlert(TrayIcon, ScheduleState, this);
+    TrayAlert = new TTrayAlert(TrayIcon, HintState, this);
     connect(AppHistory, &THistory::Recorded, TrayAlert, &TTrayAlert::RunRecorded);
     connect(AppHistory, &THistory::Trouble, TrayAlert, &TTrayAlert::Notify);
     // Whoever opens the events window or the History page has seen the warning.

@@ -8,6 +8,7 @@
 //   bench_sound           all of them
 // SORV_BENCH_BUFFER_MS=<ms> tries another output buffering than the program's.
 
+#include "support/MonitorListener.h"
 #include "support/SoundAnalysis.h"
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
@@ -178,90 +179,6 @@ void loopGap(const QString &folder)
         }
     }
 }
-
-// The monitor of the sink, read as it is rendered, with the time each sample arrived.
-// pacat writes into a pipe that a thread of its own reads, so the arrival times do not
-// wait for the Qt thread.
-class MonitorListener
-{
-public:
-    explicit MonitorListener(TestPulse &pulse)
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        const QByteArray server = "PULSE_SERVER=" + pulse.server().toLocal8Bit();
-        m_pid = fork();
-        if (m_pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            dup2(fds[1], STDOUT_FILENO);
-            close(fds[0]);
-            close(fds[1]);
-            putenv(const_cast<char *>(server.constData()));
-            execlp("pacat", "pacat", "--record", "--raw", "--format=s16le", "--rate=44100",
-                   "--channels=2", "--latency-msec=1", "--device=testsink.monitor", nullptr);
-            _exit(127);
-        }
-        close(fds[1]);
-        m_fd = fds[0];
-        m_thread = std::thread([this] { listen(); });
-    }
-    ~MonitorListener()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-        if (m_thread.joinable())
-            m_thread.join();
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    // Arms the listener: the arrival time of the next loud sample is kept.
-    void arm()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_heard = {};
-        m_armed = true;
-    }
-    std::chrono::steady_clock::time_point heard()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_heard;
-    }
-
-private:
-    void listen()
-    {
-        qint16 samples[2 * 64];
-        for (;;) {
-            const ssize_t n = read(m_fd, samples, sizeof samples);
-            if (n <= 0)
-                return;
-            const auto now = std::chrono::steady_clock::now();
-            const size_t count = size_t(n) / 4;
-            for (size_t i = 0; i < count; ++i) {
-                if (std::abs(samples[2 * i]) <= 3000)
-                    continue;
-                std::lock_guard<std::mutex> lock(m_mutex);
-                if (m_armed) {
-                    // That sample arrived (count - i) frames before the end of this read.
-                    m_heard = now - std::chrono::microseconds(qint64(count - i) * 1000000 /
-                                                              TestMedia::Rate);
-                    m_armed = false;
-                }
-                break;
-            }
-        }
-    }
-
-    pid_t m_pid = -1;
-    int m_fd = -1;
-    std::thread m_thread;
-    std::mutex m_mutex;
-    bool m_armed = false;
-    std::chrono::steady_clock::time_point m_heard{};
-};
 
 void latency(const QString &folder)
 {

@@ -202,6 +202,11 @@ void TMediaPlayerForm::StopPlayback()
         removeFile(player->FileName);
 }
 
+bool TMediaPlayerForm::IsPlaying() const
+{
+    return isPlaying(FPlayerA) || isPlaying(FPlayerB);
+}
+
 void TMediaPlayerForm::PausePlayback()
 {
     if (isPlaying(FPlayerA))

@@ -41,6 +41,8 @@ public:
     void ResumePlayback();
     // Whether FileName is the file last given to LoadFile (ASCII case ignored).
     bool HoldsFile(const QString &FileName) const;
+    // Whether one of its players is playing (not paused, not stopped).
+    bool IsPlaying() const;
 
     // Paths of the two copies (empty before the first LoadFile).
     QString CopyA() const { return FCopyA; }

@@ -153,6 +153,7 @@ void TScheduler::Tick()
     if (FDisabled) {
         CancelPreparations();
         SkipDisabledMinutes();
+        UpdateStayAwake();
         QCoreApplication::processEvents();
         return;
     }
@@ -169,8 +170,11 @@ void TScheduler::Tick()
         if (now == last) {
             // An event stored for this minute after its pass runs now; never inside a
             // pass, which may not have reached it yet.
+            const QPointer<TScheduler> alive(this);
             if (FPassDepth == 0 && HasNewlyDue(now))
                 RunPass(now, now);
+            if (alive)
+                UpdateStayAwake();
             return;
         }
         if (now > last)
@@ -181,10 +185,13 @@ void TScheduler::Tick()
     FHandled.clear();
     const QPointer<TScheduler> alive(this);
     RunPass(first, now);
-    if (alive && FPreparedFor == FLastTick) {
+    if (!alive)
+        return;
+    if (FPreparedFor == FLastTick) {
         CancelPreparations(); // left by events that did not run
         FPreparedFor = QDateTime();
     }
+    UpdateStayAwake();
 }
 
 void TScheduler::SkipDisabledMinutes()
@@ -373,6 +380,57 @@ void TScheduler::SaveRuns()
         qWarning("%s", qPrintable(ErrorText(error)));
         RecordNote(ErrorText(error));
     }
+}
+
+QString TScheduler::StayAwakeReason() const
+{
+    if (FDisabled || !AppConfig || !AppConfig->KeepAwake)
+        return QString();
+    const QDateTime now = SchedulerNow();
+    if (const TEventItem *next = NextDueToday(now))
+        return QStringLiteral("Next event at %1: %2")
+            .arg(QTime(next->Hour, next->Minute).toString(QStringLiteral("HH:mm")),
+                 Describe(*next));
+    for (qint32 channel = 1; channel <= kChannels; ++channel) {
+        const TMediaPlayerForm *form = ChannelForm(channel);
+        if (form && form->IsPlaying())
+            return QStringLiteral("Channel %1 is playing").arg(channel);
+    }
+    return QString();
+}
+
+void TScheduler::UpdateStayAwake()
+{
+    const QString why = StayAwakeReason();
+    if (why == FStayAwake)
+        return;
+    FStayAwake = why;
+    Q_EMIT StayAwakeChanged(why);
+}
+
+const TEventItem *TScheduler::NextDueToday(const QDateTime &Now) const
+{
+    const QDate today = Now.date();
+    const qint64 now = WallMinute(Now);
+    const bool nowPassed = FLastTick.isValid() && WallMinute(FLastTick) == now;
+    const TEventItem *next = nullptr;
+    qint64 nextMinute = 0;
+    const TEventList &events = AppConfig->Events;
+    for (qint32 i = 0; i < events.Count(); ++i) {
+        const TEventItem *event = events.Items(i);
+        if (!event->Enabled || !HasValidTime(*event) || event->LastRun.date() == today)
+            continue;
+        const qint64 minute = WallMinute(today, event->Hour, event->Minute);
+        if (minute < now || (next && minute >= nextMinute))
+            continue;
+        if (minute == now && nowPassed && FHandled.contains(event->Serial))
+            continue; // dealt with in this minute's pass
+        if (!RunsOn(*event, today))
+            continue;
+        next = event;
+        nextMinute = minute;
+    }
+    return next;
 }
 
 qint32 TScheduler::MissedMinutes()
@@ -570,6 +628,7 @@ void TScheduler::SetDisabled(bool On)
     if (!On)
         SkipDisabledMinutes();
     FDisabled = On;
+    UpdateStayAwake();
     Q_EMIT StatusChanged();
     Q_EMIT DisableSwitched(On);
     if (On)

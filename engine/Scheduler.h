@@ -81,6 +81,14 @@ public:
     // The minute processed last; null before the first pass.
     QDateTime LastTick() const { return FLastTick; }
 
+    // Why the computer must stay awake now: the next enabled event due today, or
+    // a channel that plays. Empty when nothing needs it, while disabled, and when
+    // the KeepAwake option is off.
+    QString StayAwakeReason() const;
+    // Works the reason out again; StayAwakeChanged tells when it changed. Each tick
+    // does this; call it after a change of the option.
+    void UpdateStayAwake();
+
     // The event in words, as the events list shows it.
     static QString Describe(const TEventItem &Event);
 
@@ -98,6 +106,8 @@ Q_SIGNALS:
     // Every run of an event (and every one missed, skipped or failed), and every
     // program-wide action.
     void RunRecorded(const TRunRecord &Record);
+    // StayAwakeReason changed; empty: the computer may sleep.
+    void StayAwakeChanged(const QString &Why);
 
 private:
     // One due time of one event within the minutes a pass covers.
@@ -123,6 +133,7 @@ private:
     TRunRecord RecordFor(const TEventItem &Event, TRunTrigger Trigger) const;
     static TRunResult ResultOf(const TEventItem &Event);
     static qint32 MissedMinutes();
+    const TEventItem *NextDueToday(const QDateTime &Now) const;
 
     // The minute processed last, cut to the whole minute; null: none yet.
     QDateTime FLastTick;
@@ -136,4 +147,5 @@ private:
     QTimer *FMinuteTimer = nullptr;
     bool FMuted = false;
     bool FDisabled = false;
+    QString FStayAwake;
 };

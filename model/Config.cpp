@@ -44,6 +44,7 @@ void TAppConfig::LoadFromIni(const TIniFileExt &Ini)
         qMax(1, Ini.ReadInteger(SectionOptions, QStringLiteral("HistoryDays"), HistoryDays));
     MissedMinutes = qBound(
         0, Ini.ReadInteger(SectionOptions, QStringLiteral("MissedMinutes"), MissedMinutes), 1440);
+    KeepAwake = Ini.ReadBool(SectionOptions, QStringLiteral("KeepAwake"), KeepAwake);
     const auto read = [&Ini](const char *Key, qint32 Current) {
         return pixels(Ini.ReadInteger(SectionPosition, QLatin1String(Key), Current));
     };
@@ -62,8 +63,13 @@ void TAppConfig::SaveToIni(TIniFileExt &Ini) const
     // Written only when chosen, so that the files of everyone else stay as they were.
     if (HistoryDays != DefaultHistoryDays)
         Ini.WriteInteger(SectionOptions, QStringLiteral("HistoryDays"), HistoryDays);
-    if (MissedMinutes != 1)
-        Ini.WriteInteger(SectionOptions, QStringLiteral("MissedMinutes"), MissedMinutes);
+    // These too; once in the file they are kept up to date, back to the default too.
+    const QString missed = QStringLiteral("MissedMinutes");
+    if (MissedMinutes != 1 || Ini.ValueExists(SectionOptions, missed))
+        Ini.WriteInteger(SectionOptions, missed, MissedMinutes);
+    const QString keepAwake = QStringLiteral("KeepAwake");
+    if (!KeepAwake || Ini.ValueExists(SectionOptions, keepAwake))
+        Ini.WriteBool(SectionOptions, keepAwake, KeepAwake);
     Ini.WriteInteger(SectionPosition, QStringLiteral("Left"), WindowRect.x());
     Ini.WriteInteger(SectionPosition, QStringLiteral("Top"), WindowRect.y());
     Ini.WriteInteger(SectionPosition, QStringLiteral("Width"), WindowRect.width());

@@ -26,6 +26,8 @@ public:
     // Events of minutes that had no pass (a suspend, a busy machine) still run when
     // at most this late; later ones are marked missed. 0..1440.
     qint32 MissedMinutes = 1;
+    // Hold off suspend while events are still due today or a channel plays.
+    bool KeepAwake = true;
     // Position and size of the events window, in pixels; the window applies it
     // only when neither its width nor its height is 0.
     QRect WindowRect;

@@ -371,19 +371,35 @@ void TstConfig::lastRunsAndScheduleOptions()
     QCOMPARE(Old.Events.Count(), 2);
     QVERIFY(Old.Events.Items(0)->LastRun.isNull());
     QCOMPARE(Old.MissedMinutes, 1);
+    QCOMPARE(Old.KeepAwake, true);
+    Old.Save();
+    QVERIFY(!ReadFile().contains("MissedMinutes")); // defaults leave the file as it was
+    QVERIFY(!ReadFile().contains("KeepAwake"));
 
     Old.Events.Items(1)->LastRun = QDateTime(QDate(2024, 3, 14), QTime(8, 15));
     Old.MissedMinutes = 15;
+    Old.KeepAwake = false;
     Old.Save();
     const QByteArray Text = ReadFile();
     QVERIFY2(Text.contains("\nE002LR=2024-03-14T08:15:00\n"), Text.constData());
     QVERIFY(!Text.contains("E001LR"));
     QVERIFY(Text.contains("\nMissedMinutes=15\n"));
+    QVERIFY(Text.contains("\nKeepAwake=0\n"));
     TAppConfig Again(FPath);
     Again.Load();
     QVERIFY(Again.Events.Items(0)->LastRun.isNull());
     QCOMPARE(Again.Events.Items(1)->LastRun, QDateTime(QDate(2024, 3, 14), QTime(8, 15)));
     QCOMPARE(Again.MissedMinutes, 15);
+    QCOMPARE(Again.KeepAwake, false);
+
+    // Back to the defaults: the values in the file follow.
+    Again.MissedMinutes = 1;
+    Again.KeepAwake = true;
+    Again.Save();
+    TAppConfig Reset(FPath);
+    Reset.Load();
+    QCOMPARE(Reset.MissedMinutes, 1);
+    QCOMPARE(Reset.KeepAwake, true);
 
     // Hand-edited values: an unreadable last run is none, a catch-up beyond a day is a day.
     TAppConfig Edited(WriteFile("[Options]\nMissedMinutes=100000\n[Events]\nCount=1\n"

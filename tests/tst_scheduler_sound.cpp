@@ -120,6 +120,27 @@ private Q_SLOTS:
         QVERIFY(Peak(rec.samples) > 0.2f);
     }
 
+    // A sound that plays on after the day's last event keeps the computer awake
+    // until it stops.
+    void aPlayingChannelKeepsTheComputerAwake()
+    {
+        PrivateSystemBus bus;
+        QVERIFY(bus.isValid());
+        FakeLogind logind(bus.address());
+        QVERIFY(logind.isRegistered());
+        f->events().AddMedia(7, 30, -1, true, false, 2, tone, 80);
+        f->open();
+        f->tickAt(7, 29, 59);
+        const QString due = "sleep|Sorv|Next event at 07:30: " + tone + " (80%)|block";
+        QTRY_COMPARE(logind.heldInhibitors(), QStringList{due});
+        f->tickAt(7, 30, 1);
+        QCOMPARE(channelStates(), QStringLiteral("-P---"));
+        QTRY_COMPARE(logind.heldInhibitors(), QStringList{"sleep|Sorv|Channel 2 is playing|block"});
+        f->form->sbEventStop->click(); // Stop ALL
+        f->tickAt(7, 30, 5);
+        QTRY_VERIFY(logind.heldInhibitors().isEmpty());
+    }
+
     // In the last seconds before a minute its media events are prepared on their
     // channels, which play on meanwhile; at the minute they start from it. A
     // preparation no event used is given up after the minute.

@@ -6,6 +6,9 @@
 #include "engine/SchedulerClock.h"
 #include "model/Config.h"
 #include "model/History.h"
+#include "platform/ClockSync.h"
+#include "support/FakeLogind.h"
+#include "support/FakeTimedated.h"
 #include "support/MsgBoxRecorder.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
@@ -66,8 +69,12 @@ private Q_SLOTS:
     void failureWarnsOnceUntilSeen_data();
     void failureWarnsOnceUntilSeen();
     void warningIconIsTheIconWithASign();
+    void hintSaysWhenTheClockIsNotSynchronised();
 
 private:
+    // A system bus of our own with a timedated that says the clock is synchronised.
+    std::unique_ptr<PrivateSystemBus> FBus;
+    std::unique_ptr<FakeTimedated> FTimedated;
     std::unique_ptr<TestEnv> FEnv;
     std::unique_ptr<ErrorReportRecorder> FErrors;
     std::unique_ptr<TSorvMainForm> FForm;
@@ -76,6 +83,10 @@ private:
 
 void TstTrayAlert::init()
 {
+    FBus = std::make_unique<PrivateSystemBus>();
+    QVERIFY(FBus->isValid());
+    FTimedated = std::make_unique<FakeTimedated>(FBus->address(), true);
+    QVERIFY(FTimedated->isRegistered());
     FEnv = std::make_unique<TestEnv>();
     FErrors = std::make_unique<ErrorReportRecorder>();
     QVERIFY(writeFile(FEnv->dataHome() + "/SORV/SORV.INI", Settings));
@@ -92,6 +103,8 @@ void TstTrayAlert::cleanup()
     SetSchedulerClock({});
     FErrors.reset();
     FEnv.reset();
+    FTimedated.reset();
+    FBus.reset();
 }
 
 void TstTrayAlert::hintSaysWhatComesNext()
@@ -170,6 +183,25 @@ void TstTrayAlert::warningIconIsTheIconWithASign()
         QVERIFY2(RedShare(warning) > 0.2 && RedShare(normal) < 0.05,
                  qPrintable(QStringLiteral("%1 px: %2").arg(size).arg(RedShare(warning))));
     }
+}
+
+// A clock nobody keeps right makes every bell late: the hint says so on a line of
+// its own, and stops saying it once the clock is synchronised.
+void TstTrayAlert::hintSaysWhenTheClockIsNotSynchronised()
+{
+    QSystemTrayIcon *icon = FForm->TrayIcon;
+    TClockSync *clock = MainEventsForm->ClockSync;
+    FTimedated->setSynchronised(false);
+    clock->Check();
+    QTRY_VERIFY(!clock->IsSynchronised());
+    FForm->TrayAlert->Refresh();
+    QCOMPARE(icon->toolTip(), "Sorv - next: 10:45 Bell, channel 1 (in 12 min)\n"
+                              "Clock not synchronised");
+    FTimedated->setSynchronised(true);
+    clock->Check();
+    QTRY_VERIFY(clock->IsSynchronised());
+    FForm->TrayAlert->Refresh();
+    QCOMPARE(icon->toolTip(), "Sorv - next: 10:45 Bell, channel 1 (in 12 min)");
 }
 
 QTEST_MAIN(TstTrayAlert)

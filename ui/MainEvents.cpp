@@ -43,6 +43,7 @@ TMainEventsForm::TMainEventsForm(QWidget *Owner)
     CreateControls();
     ConnectHandlers();
     ConnectScheduler();
+    CreateAwakeWatch();
     FormCreate();
 }
 

@@ -26,6 +26,9 @@ class TEventList;
 class TScheduler;
 class THistoryPage;
 class TChecksRunner;
+class TClockSync;
+class TResumeWatcher;
+class TSleepInhibitor;
 
 // The events window: the event list with its commands, the Mute and Disable
 // switches, the information pages; it shows and drives the scheduler that runs
@@ -127,6 +130,9 @@ public:
     // The start-up entry could not be written: says so and unticks the box.
     void StartWinFailed();
     void seMissedMinutesChange();
+    void cbKeepAwakeClick();
+    // "Clock not synchronised" while timedated says so or cannot be asked; else empty.
+    QString ClockNote() const;
 
     QWidget *pnEvents = nullptr;
     QTabWidget *pcTop = nullptr;
@@ -151,6 +157,7 @@ public:
     QWidget *tsConfig = nullptr;
     THistoryPage *tsHistory = nullptr;
     QLabel *lbAlert = nullptr; // what failed, or how many events will fail
+    QLabel *lbClock = nullptr; // "Clock not synchronised", while it is not
     TChecksRunner *ChecksAhead = nullptr;
     TImageList imWarnE; // the warning mark of a row whose event will fail
     TImageList imWarnD;
@@ -174,6 +181,12 @@ public:
     QCheckBox *cbStartWin = nullptr;
     QCheckBox *cbStartMin = nullptr;
     QSpinBox *seMissedMinutes = nullptr;
+    QCheckBox *cbKeepAwake = nullptr;
+    // The desktop services that keep the schedule on time: the sleep inhibitor held
+    // while events are due, the resume from suspend, the clock's synchronisation.
+    TSleepInhibitor *SleepInhibitor = nullptr;
+    TResumeWatcher *ResumeWatcher = nullptr;
+    TClockSync *ClockSync = nullptr;
     TImageList imEventIconsE;
     TImageList imEventIconsD;
     QTimer *MyTimer = nullptr;
@@ -214,6 +227,8 @@ private:
     void CreateHistoryPage();
     TRunRecord FLastProblem;
     void CreateScheduleOptions(QWidget *Options);
+    void CreateKeepAwakeOption(QWidget *Options);
+    void CreateAwakeWatch();
     void ConnectHandlers();
     void LoadGlyphs();
     void ConnectScheduler();

@@ -1,5 +1,6 @@
 // The information and options pages of the events window (About, Donate, EULA,
 // Options): their controls, what they show and what their handlers do.
+#include "engine/Scheduler.h"
 #include "model/Config.h"
 #include "platform/Autostart.h"
 #include "platform/MsgBox.h"
@@ -301,6 +302,16 @@ void TMainEventsForm::CreateScheduleOptions(QWidget *Options)
     Options->setFixedHeight(qMax(Options->height(), seMissedMinutes->geometry().bottom() + 4));
     connect(seMissedMinutes, &QSpinBox::valueChanged, this,
             &TMainEventsForm::seMissedMinutesChange);
+    CreateKeepAwakeOption(Options);
+}
+
+void TMainEventsForm::CreateKeepAwakeOption(QWidget *Options)
+{
+    cbKeepAwake = NewOptionBox(Options, "cbKeepAwake",
+                               QStringLiteral("Keep the computer awake while events are due"),
+                               {5, seMissedMinutes->geometry().bottom() + 4});
+    Options->setFixedHeight(qMax(Options->height(), cbKeepAwake->geometry().bottom() + 4));
+    connect(cbKeepAwake, &QCheckBox::clicked, this, &TMainEventsForm::cbKeepAwakeClick);
 }
 
 void TMainEventsForm::LoadInfoTexts()
@@ -330,6 +341,7 @@ void TMainEventsForm::LoadOptions()
     cbStartMin->setChecked(AppConfig->StartMin);
     const QSignalBlocker blocker(seMissedMinutes); // only the user's change is saved
     seMissedMinutes->setValue(AppConfig->MissedMinutes);
+    cbKeepAwake->setChecked(AppConfig->KeepAwake);
     FLoadingOptions = false;
 }
 
@@ -396,5 +408,14 @@ void TMainEventsForm::seMissedMinutesChange()
     if (!AppConfig)
         return;
     AppConfig->MissedMinutes = seMissedMinutes->value();
+    SaveSettings();
+}
+
+void TMainEventsForm::cbKeepAwakeClick()
+{
+    if (!AppConfig)
+        return;
+    AppConfig->KeepAwake = cbKeepAwake->isChecked();
+    FScheduler->UpdateStayAwake();
     SaveSettings();
 }

@@ -2,8 +2,13 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QMutexLocker>
 #include <QUuid>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 PrivateSystemBus::PrivateSystemBus()
 {
@@ -79,6 +84,52 @@ void LogindManagerStandIn::Reboot(bool interactive)
     record("Reboot", interactive);
 }
 
+LogindManagerStandIn::~LogindManagerStandIn()
+{
+    for (const HandedOut &inhibitor : m_inhibitors)
+        ::close(inhibitor.readEnd);
+}
+
+QStringList LogindManagerStandIn::inhibitRequests() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_inhibitRequests;
+}
+
+QStringList LogindManagerStandIn::heldInhibitors() const
+{
+    QMutexLocker lock(&m_mutex);
+    QStringList held;
+    for (const HandedOut &inhibitor : m_inhibitors) {
+        // The read end hangs up once no copy of the write end is left open.
+        pollfd watch{inhibitor.readEnd, POLLIN, 0};
+        if (::poll(&watch, 1, 0) == 0)
+            held << inhibitor.request;
+    }
+    return held;
+}
+
+QDBusUnixFileDescriptor LogindManagerStandIn::Inhibit(const QString &what, const QString &who,
+                                                      const QString &why, const QString &mode)
+{
+    const QString request = QStringList{what, who, why, mode}.join(u'|');
+    QMutexLocker lock(&m_mutex);
+    m_inhibitRequests << request;
+    if (refuseInhibit) {
+        sendErrorReply(QDBusError::AccessDenied, "Permission denied");
+        return QDBusUnixFileDescriptor();
+    }
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        sendErrorReply(QDBusError::Failed, "no pipe");
+        return QDBusUnixFileDescriptor();
+    }
+    m_inhibitors.push_back({request, ends[0]});
+    QDBusUnixFileDescriptor handedOut(ends[1]); // a copy: ours closes now
+    ::close(ends[1]);
+    return handedOut;
+}
+
 void LogindManagerStandIn::record(const QString &method, bool interactive)
 {
     {
@@ -100,6 +151,14 @@ FakeLogind::FakeLogind(const QString &busAddress)
         bus.isConnected() &&
         bus.registerObject("/org/freedesktop/login1", m_object, QDBusConnection::ExportAllSlots) &&
         bus.registerService("org.freedesktop.login1");
+}
+
+void FakeLogind::prepareForSleep(bool start)
+{
+    QDBusMessage signal = QDBusMessage::createSignal(
+        "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep");
+    signal << start;
+    QDBusConnection(m_connectionName).send(signal);
 }
 
 FakeLogind::~FakeLogind()
