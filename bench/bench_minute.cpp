@@ -144,7 +144,7 @@ int main(int argc, char **argv)
     AppConfig = new TAppConfig(dir.filePath(QStringLiteral("SORV.INI")));
     AppConfig->MissedMinutes = 0; // only events of their own minute
     QObject owner;
-    CreateMediaPlayerForms(&owner);
+    CreateMediaPlayerForms(&owner, TempFolder);
     MonitorListener listener(pulse);
     TScheduler scheduler;
     std::printf("a media and a master volume event in each of %d consecutive minutes, per mode\n",
