@@ -401,7 +401,10 @@ private Q_SLOTS:
         const QByteArray saved = readFile(iniPath());
         QVERIFY2(saved.startsWith("[Options]\nStartWin=0\nStartMin=0\n"), saved);
         QVERIFY2(saved.contains("[Events]\nCount=10\n"), saved);
-        QVERIFY2(saved.contains("E001EN=1"), saved);
+        // Numbered anew from E001 in time order; which event comes first depends on the
+        // hour the test runs at, so look for the enabled and the disabled ones anywhere.
+        QVERIFY2(saved.contains("\nE001EN="), saved);
+        QVERIFY2(saved.contains("EN=1\n") && saved.contains("EN=0\n"), saved);
         QVERIFY2(saved.contains("ET=5"), saved);
     }
 
