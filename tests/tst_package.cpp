@@ -89,7 +89,7 @@ private Q_SLOTS:
             QVERIFY2(!names.contains(QLatin1String(server)), server);
         for (const char *needed :
              {"gstreamer1.0-plugins-good", "gstreamer1.0-pulseaudio", "fluid-soundfont-gm",
-              "libasound2-plugins", "qt6-wayland", "libqt6sql6-sqlite"})
+              "libasound2-plugins", "qt6-wayland", "libqt6sql6-sqlite", "fonts-dejavu-extra"})
             QVERIFY2(names.contains(QLatin1String(needed)), needed);
     }
 

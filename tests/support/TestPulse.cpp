@@ -3,12 +3,17 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
 
 #include <csignal>
+#include <cstring>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/types.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,6 +35,31 @@ QString readTail(const QString &path)
         return QString();
     const QByteArray all = file.readAll();
     return QString::fromLocal8Bit(all.right(2000));
+}
+
+bool writeFile(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+}
+
+// True once something listens on the Unix socket at path.
+bool socketAnswers(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (name.size() >= int(sizeof(address.sun_path)))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool answered =
+        ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    ::close(fd);
+    return answered;
 }
 
 } // namespace
@@ -174,7 +204,21 @@ bool TestPulse::startPipeWire()
         m_error = QStringLiteral("the private session bus did not start");
         return false;
     }
+    // WirePlumber's Bluetooth monitor brings in its logind plugin, and that
+    // plugin ends WirePlumber where logind has never run (a bare root or a
+    // container): the test server has no Bluetooth.
+    if (!writeFile(root + QStringLiteral("/home/.config/wireplumber/bluetooth.lua.d/"
+                                         "51-no-bluetooth.lua"),
+                   "bluez_monitor.enabled = false\n")) {
+        m_error = QStringLiteral("could not write WirePlumber's settings");
+        return false;
+    }
     m_pipewire = startDaemon(QStringLiteral("pipewire"), QStringLiteral("pipewire.log"));
+    // WirePlumber gives up at once when PipeWire is not listening yet.
+    const QDeadlineTimer listening(ServerStartMs);
+    while (m_pipewire && !socketAnswers(root + QStringLiteral("/run/pipewire-0")) &&
+           !listening.hasExpired())
+        QThread::msleep(20);
     m_wireplumber = startDaemon(QStringLiteral("wireplumber"), QStringLiteral("wireplumber.log"));
     m_server = startDaemon(QStringLiteral("pipewire-pulse"), QStringLiteral("pipewire-pulse.log"));
     if (!m_pipewire || !m_wireplumber || !m_server || !waitForServer()) {
@@ -195,7 +239,8 @@ bool TestPulse::startPipeWire()
             QThread::msleep(100);
     }
     if (!chosen) {
-        m_error = QStringLiteral("PipeWire did not take the default sink");
+        m_error = QStringLiteral("PipeWire did not take the default sink: ") +
+                  readTail(root + "/wireplumber.log");
         return false;
     }
     // PipeWire's monitor is after the sink's volume.
