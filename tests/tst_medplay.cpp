@@ -100,6 +100,7 @@ private Q_SLOTS:
     void unreadableFileFailsOrPlays();
     void truncatedMp3PlaysWhatItHas();
     void preparedFileTakesOverFromWhatPlays();
+    void preparedFileRestartsTheSameFileStillLooping();
     void preparationOutlivesAStopAndHoldsTheOutput();
     void startOfAnotherFileLeavesThePreparation();
     void fileThatCannotBeCopiedIsNotPrepared();
@@ -619,6 +620,32 @@ void TestMedPlay::preparedFileTakesOverFromWhatPlays()
     for (const Stretch &gap : Silences(s, Quiet, 3, first, last))
         QVERIFY2(gap.length < size_t(rate / 20),
                  qPrintable(QStringLiteral("%1 ms of silence").arg(gap.length * 1000 / rate)));
+}
+
+// The usual bell: the same file prepared again while the channel still loops it
+// (now in its silent part) starts again from its beginning at the start.
+void TestMedPlay::preparedFileRestartsTheSameFileStillLooping()
+{
+    const QString wav = media("bell.wav"), bell = media("bell.mp3");
+    QVERIFY(TestMedia::Run(QStringLiteral("sox"),
+                           {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                            QStringLiteral("-c"), QStringLiteral("2"), wav, QStringLiteral("synth"),
+                            QStringLiteral("0.3"), QStringLiteral("sine"), QStringLiteral("440"),
+                            QStringLiteral("pad"), QStringLiteral("0"), QStringLiteral("8")}));
+    QVERIFY(TestMedia::Run(QStringLiteral("lame"), {QStringLiteral("--quiet"), wav, bell}));
+    play(MediaPlayerForm2, 2, bell);
+    QTRY_VERIFY(playerA(MediaPlayerForm2)->Position() > 1500); // well into the silence
+    MediaPlayerForm2->PrepareFile(2, bell);
+    QCOMPARE(MediaPlayerForm2->PreparedFile(), bell);
+    QTest::qWait(500);
+    const Recording rec = record([&] {
+        QVERIFY(MediaPlayerForm2->StartPrepared(bell, 100, false));
+        QTest::qWait(1500);
+    });
+    QVERIFY2(rec.error.isEmpty(), qPrintable(rec.error));
+    const size_t first = FirstSound(rec.samples, Quiet);
+    QVERIFY2(first < rec.samples.size(), "the bell did not sound again");
+    QVERIFY(ToneLevel(rec.samples, rec.rate, 440, first, first + size_t(rec.rate / 10)) > 0.3);
 }
 
 // A stop of the channel between the preparation and its start (a stop event in the
