@@ -84,13 +84,18 @@ TFigures Measure(TScheduler &Scheduler, MonitorListener &Listener, const QString
         const auto hour = quint16(due.hour());
         const auto minute = quint16(due.minute());
         AppConfig->Events.AddMedia(hour, minute, -1, true, false, 1, Tone, 100);
-        AppConfig->Events.AddVolume(hour, minute, -1, true, false, i % 2 ? 40 : 60);
+        // The master volume scales what the sink's monitor hears: kept high, so
+        // that the tone stays above the listener's threshold.
+        AppConfig->Events.AddVolume(hour, minute, -1, true, false, i % 2 ? 80 : 100);
     }
     TFigures figures;
     const QMetaObject::Connection recorded = QObject::connect(
         &Scheduler, &TScheduler::RunRecorded, [&figures](const TRunRecord &Record) {
             if (Record.EventType == etVolume)
                 figures.Mixer.push_back(Record.Due.msecsTo(Record.Ran));
+            else if (Record.Result != TRunResult::Played)
+                std::printf("  %s: %s\n", qPrintable(Record.Due.toString(QStringLiteral("HH:mm"))),
+                            qPrintable(Record.Reason));
         });
     QTimer tick; // the events window's 2.5 s tick
     tick.setInterval(2500);
