@@ -233,7 +233,7 @@ void TestAutoRun::namesStayInsideTheFolder()
 void TestAutoRun::execLineHasDesktopQuoting_data()
 {
     QTest::addColumn<QString>("program");
-    QTest::addColumn<QString>("execValue"); // as written in the file; empty: not checked
+    QTest::addColumn<QString>("execValue"); // as written in the file
     QTest::newRow("plain") << "/usr/bin/sorv"
                            << "\"/usr/bin/sorv\"";
     QTest::newRow("space") << "/opt/my apps/sorv"
@@ -253,23 +253,22 @@ void TestAutoRun::execLineHasDesktopQuoting_data()
     QTest::newRow("new line") << "/opt/a\nb/sorv"
                               << "\"/opt/a\\nb/sorv\"";
     QTest::newRow("single quote") << "/opt/it's/sorv"
-                                  << "";
+                                  << "\"/opt/it's/sorv\"";
     QTest::newRow("shell specials") << "/opt/a;b&c|d>e<f*g?h#i~j(k)/sorv"
-                                    << "";
+                                    << "\"/opt/a;b&c|d>e<f*g?h#i~j(k)/sorv\"";
     QTest::newRow("command") << "/opt/x\"; rm -rf ~; \"/sorv"
-                             << "";
+                             << "\"/opt/x\\\\\"; rm -rf ~; \\\\\"/sorv\"";
     QTest::newRow("leading space") << " /opt/sorv"
-                                   << "";
+                                   << "\" /opt/sorv\"";
     QTest::newRow("unicode") << "/opt/тест ünï/sorv"
-                             << "";
+                             << "\"/opt/тест ünï/sorv\"";
 }
 
 void TestAutoRun::execLineHasDesktopQuoting()
 {
     QFETCH(QString, program);
     QFETCH(QString, execValue);
-    if (!execValue.isEmpty())
-        QCOMPARE(DesktopExecValue(program), execValue);
+    QCOMPARE(DesktopExecValue(program), execValue);
     AddAutoRun("Sorv", program, false);
     QVERIFY(IsAutoRun("Sorv", false));
     QCOMPARE(execArgs(AutoRunFilePath("Sorv", false)), QStringList{program});

@@ -1,3 +1,5 @@
+#include "support/TestEnv.h"
+
 #include "model/UIniFilesExt.h"
 #include "support/Exceptions.h"
 
@@ -9,6 +11,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -475,10 +478,10 @@ void TstIniFileExt::failedWriteRaisesAndKeepsOldFile_data()
                                       << "";
     QTest::newRow("path is a folder") << "folder"
                                       << "";
-    QTest::newRow("read-only folder") << "lockeddir/sorv.ini"
-                                      << "lockeddir";
-    QTest::newRow("read-only file") << "lockedfile/sorv.ini"
-                                    << "lockedfile/sorv.ini";
+    QTest::newRow("read-only folder") << "user/lockeddir/sorv.ini"
+                                      << "user/lockeddir";
+    QTest::newRow("read-only file") << "user/lockedfile/sorv.ini"
+                                    << "user/lockedfile/sorv.ini";
 }
 
 void TstIniFileExt::failedWriteRaisesAndKeepsOldFile()
@@ -492,10 +495,19 @@ void TstIniFileExt::failedWriteRaisesAndKeepsOldFile()
     const QString FullPath = FDir.filePath(path);
     const QString Folder = QFileInfo(FullPath).path();
     const QByteArray Old = "[S]\nK=old\n";
+    // Permissions bind an ordinary user, as whom the program runs; root writes anyway,
+    // so a root run gives root up here, in a folder that user may write.
+    std::optional<AsOrdinaryUser> User;
     if (!locked.isEmpty()) {
-        if (geteuid() == 0)
-            QSKIP("root may write anyway");
-        QDir().mkpath(Folder);
+        const auto Open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+        QVERIFY(QFile::setPermissions(FDir.path(), Open | QFileDevice::ExeOther));
+        QVERIFY(QDir(FDir.path()).mkpath("user"));
+        QVERIFY(QFile::setPermissions(FDir.filePath("user"), Open | QFileDevice::ReadOther |
+                                                                 QFileDevice::WriteOther |
+                                                                 QFileDevice::ExeOther));
+        User.emplace();
+        QVERIFY(User->isValid());
+        QVERIFY(QDir().mkpath(Folder));
         QFile File(FullPath);
         QVERIFY(File.open(QIODevice::WriteOnly));
         File.write(Old);

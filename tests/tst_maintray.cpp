@@ -198,8 +198,8 @@ private Q_SLOTS:
         TestEnv env;
         ErrorReportRecorder errors;
         TSorvMainForm form;
-        if (QSystemTrayIcon::isSystemTrayAvailable())
-            QSKIP("this display has a notification area");
+        // The offscreen platform has no notification area.
+        QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
         MainEventsForm->hide();
         form.SecondInstance();
         QVERIFY(MainEventsForm->isVisible());

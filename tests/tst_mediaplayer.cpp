@@ -270,8 +270,7 @@ void TestMediaPlayer::handOverToTheSuccessorIsSampleExact()
     a.SetSuccessor(&b);
     QSignalSpy aEnded(&a, &TMediaPlayer::OnNotify);
     Recording rec;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const int underruns = m_pulse.underruns();
+    const bool unstarved = m_pulse.withoutUnderrun([&] {
         aEnded.clear();
         rec = record([&] {
             a.Open();
@@ -282,11 +281,8 @@ void TestMediaPlayer::handOverToTheSuccessorIsSampleExact()
             QCOMPARE(b.Mode(), TMPModes::mpPlaying);
             QTRY_COMPARE_WITH_TIMEOUT(b.Mode(), TMPModes::mpStopped, 10000);
         });
-        if (m_pulse.underruns() == underruns)
-            break;
-        if (attempt == 2)
-            QSKIP("The machine is too busy: the sound server ran dry in every attempt.");
-    }
+    });
+    QVERIFY2(unstarved, qPrintable(m_pulse.errorText()));
     QVERIFY2(rec.error.isEmpty(), qPrintable(rec.error));
     const auto marks = MarkStarts(rec.samples, 0.45f, 0.6f, 2000);
     QCOMPARE(marks.size(), size_t(2));
@@ -304,10 +300,10 @@ void TestMediaPlayer::badInputFailsClearly_data()
     QTest::newRow("missing") << "missing.mp3" << QByteArray() << "File not found: ";
     QTest::newRow("empty") << "empty.mp3" << QByteArray("") << "empty";
     QTest::newRow("text named mp3")
-        << "text.mp3" << QByteArray("This is not a sound at all.\n").repeated(40) << "";
+        << "text.mp3" << QByteArray("This is not a sound at all.\n").repeated(40) << "text file";
     QTest::newRow("folder") << "folder.wav" << QByteArray() << "folder";
     QTest::newRow("truncated wav header")
-        << "cut.wav" << QByteArray("RIFF\x10\0\0\0WAVEfmt ", 16) << "";
+        << "cut.wav" << QByteArray("RIFF\x10\0\0\0WAVEfmt ", 16) << "of a different type";
 }
 
 void TestMediaPlayer::badInputFailsClearly()

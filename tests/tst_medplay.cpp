@@ -97,7 +97,7 @@ private Q_SLOTS:
     void unusualPathsPlay();
     void badFilesFailClearly_data();
     void badFilesFailClearly();
-    void unreadableFileFailsOrPlays();
+    void unreadableFileFailsClearly();
     void truncatedMp3PlaysWhatItHas();
     void preparedFileTakesOverFromWhatPlays();
     void preparedFileRestartsTheSameFileStillLooping();
@@ -146,18 +146,14 @@ Recording TestMedPlay::record(const std::function<void()> &during)
     return ReadWav(wav);
 }
 
-// Records during() again, three times at most, while the sound server ran dry
-// meanwhile: gaps it made are not the player's. Nothing when it ran dry every time.
+// Records during() again, on a fresh sound server, while the server ran dry meanwhile:
+// gaps it made are not the player's. Nothing when it ran dry every time.
 std::optional<Recording> TestMedPlay::recordUnstarved(const std::function<void()> &during)
 {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const int before = m_pulse.underruns();
-        Recording rec = record(during);
-        if (m_pulse.underruns() == before)
-            return rec;
-        qWarning("the sound server ran dry during the recording; recording again");
-    }
-    return std::nullopt;
+    Recording rec;
+    if (!m_pulse.withoutUnderrun([&] { rec = record(during); }))
+        return std::nullopt;
+    return rec;
 }
 
 void TestMedPlay::play(TMediaPlayerForm *channel, qint32 number, const QString &file, qint32 volume,
@@ -222,8 +218,7 @@ void TestMedPlay::loopsWithoutGaps()
         MediaPlayerForm1->StopPlayback();
         QTest::qWait(300);
     });
-    if (!recorded)
-        QSKIP("The machine is too busy: the sound server ran dry in every attempt.");
+    QVERIFY2(recorded, qPrintable(m_pulse.errorText()));
     const Recording &rec = *recorded;
     QVERIFY2(rec.error.isEmpty(), qPrintable(rec.error));
     const size_t first = FirstSound(rec.samples, Quiet);
@@ -231,7 +226,7 @@ void TestMedPlay::loopsWithoutGaps()
     QVERIFY(first < last);
     const auto gaps = Silences(rec.samples, Quiet, 3, first, last);
     for (const Stretch &gap : gaps)
-        qWarning("silence of %zu samples at %zu", gap.length, gap.start - first);
+        qInfo("silence of %zu samples at %zu", gap.length, gap.start - first);
     QCOMPARE(gaps.size(), size_t(0));
 
     const auto marks = MarkStarts(rec.samples, 0.45f, 0.6f, 2000);
@@ -288,7 +283,7 @@ void TestMedPlay::stopIsSilentAndDeletesTheCopies()
     play(MediaPlayerForm2, 2, file);
     const QString a = MediaPlayerForm2->CopyA(), b = MediaPlayerForm2->CopyB();
     QVERIFY(QFile::exists(a) && QFile::exists(b));
-    QTest::qWait(700); // into the second repetition
+    QTRY_COMPARE(playerB(MediaPlayerForm2)->Mode(), TMPModes::mpPlaying); // the second repetition
     MediaPlayerForm2->StopPlayback();
     QVERIFY(!QFile::exists(a) && !QFile::exists(b));
     QVERIFY(playerA(MediaPlayerForm2)->Mode() != TMPModes::mpPlaying);
@@ -336,8 +331,7 @@ void TestMedPlay::heldStartIsSilentUntilResumed()
         MediaPlayerForm3->ResumePlayback();
         QTest::qWait(1600);
     });
-    if (!resumed)
-        QSKIP("The machine is too busy: the sound server ran dry in every attempt.");
+    QVERIFY2(resumed, qPrintable(m_pulse.errorText()));
     const size_t first = FirstSound(resumed->samples, Quiet);
     const auto marks = MarkStarts(resumed->samples, 0.45f, 0.6f, 2000);
     QVERIFY(marks.size() >= 2);
@@ -350,7 +344,7 @@ void TestMedPlay::pauseIsSilentAndResumeGoesOn()
     const QString file = media("pause.mp3");
     QVERIFY(TestMedia::MakeTone(file, 0.7));
     play(MediaPlayerForm4, 4, file);
-    QTest::qWait(1000); // B's turn
+    QTRY_COMPARE(playerB(MediaPlayerForm4)->Mode(), TMPModes::mpPlaying); // B's turn
     MediaPlayerForm4->PausePlayback();
     const bool aPaused = playerA(MediaPlayerForm4)->Mode() == TMPModes::mpPaused;
     const bool bPaused = playerB(MediaPlayerForm4)->Mode() == TMPModes::mpPaused;
@@ -369,8 +363,7 @@ void TestMedPlay::pauseIsSilentAndResumeGoesOn()
         MediaPlayerForm4->ResumePlayback();
         QTest::qWait(1600);
     });
-    if (!resumed)
-        QSKIP("The machine is too busy: the sound server ran dry in every attempt.");
+    QVERIFY2(resumed, qPrintable(m_pulse.errorText()));
     const size_t first = FirstSound(resumed->samples, Quiet);
     const auto gaps = Silences(resumed->samples, Quiet, 3, first, resumed->samples.size());
     QCOMPARE(gaps.size(), size_t(1));
@@ -433,8 +426,7 @@ void TestMedPlay::halfVolumeIsQuieter()
     };
     const Loudness full = loudness(100);
     const Loudness half = loudness(50);
-    if (full.steady < 0 || half.steady < 0)
-        QSKIP("The machine is too busy: the sound server ran dry in every attempt.");
+    QVERIFY2(full.steady >= 0 && half.steady >= 0, qPrintable(m_pulse.errorText()));
     QVERIFY2(full.steady > 0.5, qPrintable(QString::number(full.steady)));
     QVERIFY2(qAbs(half.steady / full.steady - 0.5) < 0.05,
              qPrintable(QString::number(half.steady / full.steady)));
@@ -495,7 +487,7 @@ void TestMedPlay::badFilesFailClearly_data()
     QTest::newRow("empty") << "empty.mp3"
                            << "empty";
     QTest::newRow("text named mp3") << "text.mp3"
-                                    << "";
+                                    << "text file";
     QTest::newRow("folder") << "folder.mp3"
                             << "folder";
     QTest::newRow("fifo") << "fifo.mp3"
@@ -539,20 +531,30 @@ void TestMedPlay::badFilesFailClearly()
     QCOMPARE(copiesIn(m_temp.path()), QStringList());
 }
 
-void TestMedPlay::unreadableFileFailsOrPlays()
+// The program runs as an ordinary user, whom permissions bind (root reads anything):
+// a root run gives root up here, in folders that user may use.
+void TestMedPlay::unreadableFileFailsClearly()
 {
     const QString file = media("locked.wav");
     QVERIFY(TestMedia::MakeTone(file, 0.5));
     QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions()));
-    // Root reads it anyway and then it plays; anyone else gets a clear error.
-    const bool readable = QFile(file).open(QIODevice::ReadOnly);
+    const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                      QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    for (const QString &folder : {m_media.path(), m_temp.path()})
+        QVERIFY(QFile::setPermissions(folder, open));
+    AsOrdinaryUser user;
+    QVERIFY(user.isValid());
+    QVERIFY(!QFile(file).open(QIODevice::ReadOnly));
     MediaPlayerForm3->LoadFile(3, file, 100);
-    if (readable) {
+    try {
         MediaPlayerForm3->StartPlayback(false);
-        QCOMPARE(playerA(MediaPlayerForm3)->Mode(), TMPModes::mpPlaying);
-    } else {
-        QVERIFY_THROWS_EXCEPTION(EMCIDeviceError, MediaPlayerForm3->StartPlayback(false));
+        QFAIL("StartPlayback did not fail");
+    } catch (const EMCIDeviceError &e) {
+        QVERIFY2(e.Message.contains(file), qPrintable(e.Message));
+        QVERIFY2(e.Message.contains("permission denied", Qt::CaseInsensitive),
+                 qPrintable(e.Message));
     }
+    QVERIFY(playerA(MediaPlayerForm3)->Mode() != TMPModes::mpPlaying);
 }
 
 void TestMedPlay::truncatedMp3PlaysWhatItHas()
@@ -592,7 +594,7 @@ void TestMedPlay::preparedFileTakesOverFromWhatPlays()
         QVERIFY(MediaPlayerForm4->StartPrepared(next, 100, false));
         QTest::qWait(800);
     });
-    QVERIFY2(rec, "the sound server ran dry in every attempt");
+    QVERIFY2(rec, qPrintable(m_pulse.errorText()));
     QVERIFY2(rec->error.isEmpty(), qPrintable(rec->error));
     QVERIFY(MediaPlayerForm4->HoldsFile(next));
     QCOMPARE(MediaPlayerForm4->PreparedFile(), QString());

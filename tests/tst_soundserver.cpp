@@ -79,7 +79,8 @@ void TestSoundServer::hungServerFreezesNothing()
 {
     ChannelForm(2)->LoadFile(2, m_media.filePath("loop.mp3"), 100);
     ChannelForm(2)->StartPlayback(false);
-    QTest::qWait(500);
+    QTRY_VERIFY(
+        ChannelForm(2)->findChild<TMediaPlayer *>(QStringLiteral("MediaPlayerA"))->Position() > 0);
     m_pulse.suspend();
     QElapsedTimer timer;
     timer.start();

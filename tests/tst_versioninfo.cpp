@@ -175,8 +175,7 @@ void TestVersionInfo::ownExecutableIsVersion13()
 void TestVersionInfo::programExecutableIsVersion13()
 {
     const QString program = qEnvironmentVariable("SORV_BINARY_DIR") + "/sorv";
-    if (!QFile::exists(program))
-        QSKIP("the sorv executable is not built in this build folder");
+    QVERIFY2(QFile::exists(program), qPrintable(program + " is not built"));
     const TVersionInfo info(program);
     QVERIFY(info.FLoaded);
     QCOMPARE(info.FileVersion().MS, 0x00010003u);

@@ -125,6 +125,7 @@ bool TestPulse::start(bool keepAlive, int keepAliveMs)
     qputenv("PULSE_SERVER", server().toUtf8());
     qputenv("ALSA_CONFIG_PATH", asoundConf.toUtf8());
 
+    m_keepAliveMs = keepAlive ? keepAliveMs : 0;
     if (keepAlive && !startKeepAlive(keepAliveMs)) {
         m_error = QStringLiteral("the keep-alive stream did not start");
         stop();
@@ -415,6 +416,23 @@ int TestPulse::underruns() const
             ++count;
     }
     return count;
+}
+
+bool TestPulse::withoutUnderrun(const std::function<void()> &take, int attempts)
+{
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        const int before = underruns();
+        take();
+        if (underruns() == before)
+            return true;
+        qInfo("the sound server ran dry in attempt %d of %d", attempt, attempts);
+        if (attempt < attempts && !start(m_keepAliveMs > 0, m_keepAliveMs))
+            return false;
+    }
+    m_error = QStringLiteral("the sound server ran dry in each of %1 attempts, each on a fresh "
+                             "server: the machine is too busy to judge the sound")
+                  .arg(attempts);
+    return false;
 }
 
 bool TestPulse::startRecording(const QString &wavPath, const QString &sink)

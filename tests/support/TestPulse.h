@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // A private sound server with one null sink ("testsink"), isolated under a temporary
@@ -64,6 +65,10 @@ public:
     // server (a machine too busy to feed it in time). A recording made while this
     // grew has gaps that the player did not make.
     int underruns() const;
+    // Runs take() (a recording) until the server did not run dry during it, on a fresh
+    // server for each new attempt. False, with errorText() set, when it ran dry every
+    // time or a fresh server did not start.
+    bool withoutUnderrun(const std::function<void()> &take, int attempts = 3);
 
     // The environment of a client of this server (for players started by tests).
     QProcessEnvironment clientEnvironment() const;
@@ -88,6 +93,7 @@ private:
 
     int m_rate;
     Kind m_kind;
+    int m_keepAliveMs = 0; // 0: no keep-alive stream
     QTemporaryDir m_dir;
     QString m_error;
     QMap<QString, QString> m_sinkModules;
