@@ -1,6 +1,7 @@
 // What the tray hint and the status line say: the next event, and what went wrong.
 #include "model/Alerts.h"
 #include "model/EventList.h"
+#include "support/TestWarnings.h"
 
 #include <QTest>
 
@@ -29,6 +30,7 @@ class TstAlerts : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
     void problemLine_data();
     void problemLine();
     void nextEvent_data();

@@ -4,6 +4,7 @@
 #include "support/TestEnv.h"
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
+#include "support/TestWarnings.h"
 
 #include "engine/AudioOutput.h"
 #include "engine/MediaPlayer.h"
@@ -59,6 +60,7 @@ private:
     QTemporaryDir m_media;
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
     void initTestCase();
     void requestWhileTheEngineIsAskedIsServed();
     void exitWhileTheServerHangs();
@@ -66,6 +68,7 @@ private Q_SLOTS:
 
 void TestAudioOutput::initTestCase()
 {
+    FailOnUnexpectedWarnings();
     QVERIFY(m_env.isValid() && m_media.isValid());
     QVERIFY(TestMedia::MakeTone(m_media.filePath("long.wav"), 30));
 }

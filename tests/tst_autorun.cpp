@@ -1,5 +1,6 @@
 #include "platform/Autostart.h"
 #include "support/TestEnv.h"
+#include "support/TestWarnings.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -88,6 +89,7 @@ private:
 
 void TestAutoRun::init()
 {
+    FailOnUnexpectedWarnings();
     m_env = std::make_unique<TestEnv>();
     QVERIFY(m_env->isValid());
 }

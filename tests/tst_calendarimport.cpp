@@ -1,5 +1,6 @@
 #include "model/CalendarImport.h"
 #include "support/TestFiles.h"
+#include "support/TestWarnings.h"
 
 #include <QTest>
 
@@ -28,6 +29,7 @@ class TstCalendarImport : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
     void readsWholeDays_data();
     void readsWholeDays();
     void brokenFileImportsNothing_data();

@@ -5,6 +5,7 @@
 #include "model/EventList.h"
 #include "support/TestFiles.h"
 #include "support/TestMedia.h"
+#include "support/TestWarnings.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +38,7 @@ class TstChecksAhead : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
     void initTestCase();
     void flagsWhatWillFail();
     void probeTellsAudioFromOtherFiles_data();
@@ -51,6 +53,7 @@ private:
 
 void TstChecksAhead::initTestCase()
 {
+    FailOnUnexpectedWarnings();
     QVERIFY(FDir.isValid());
     QVERIFY(TestMedia::MakeTone(File("bell.mp3"), 0.5));
     QVERIFY(TestMedia::MakeTone(File("gong.wav"), 0.5));

@@ -1,6 +1,7 @@
 #include "model/Config.h"
 #include "model/UIniFilesExt.h"
 #include "support/Exceptions.h"
+#include "support/TestWarnings.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -109,6 +110,7 @@ private:
 
 void TstConfig::init()
 {
+    FailOnUnexpectedWarnings();
     FPath = FDir.filePath(QStringLiteral("SORV%1.INI").arg(QTest::currentTestFunction()));
     QFile::remove(FPath);
 }

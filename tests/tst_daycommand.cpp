@@ -2,6 +2,7 @@
 #include "support/SchoolYear.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
+#include "support/TestWarnings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -61,6 +62,7 @@ class TstDayCommand : public QObject
 private Q_SLOTS:
     void init()
     {
+        FailOnUnexpectedWarnings();
         m_env = std::make_unique<TestEnv>();
         QVERIFY(m_env->isValid());
         QVERIFY(writeFile(iniPath(), SchoolYearIni()));

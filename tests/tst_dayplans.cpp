@@ -2,6 +2,7 @@
 #include "model/DayPlans.h"
 #include "model/UIniFilesExt.h"
 #include "support/SchoolYear.h"
+#include "support/TestWarnings.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -72,6 +73,7 @@ class TstDayPlans : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
     void weekdays_data();
     void weekdays();
     void eventsOnDate_data();

@@ -8,6 +8,7 @@
 #include "support/TestFiles.h"
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
+#include "support/TestWarnings.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -237,6 +238,7 @@ class TstE2E : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        FailOnUnexpectedWarnings();
         m_desktop = std::make_unique<TDesktop>();
         QString error;
         QVERIFY2(m_desktop->Start(&error), qPrintable(error));
@@ -264,6 +266,7 @@ private Q_SLOTS:
 
     void init()
     {
+        FailOnUnexpectedWarnings();
         QFile::remove(iniPath());
         QFile::remove(openedLog());
     }

@@ -7,6 +7,7 @@
 #include "support/ProcessUsage.h"
 #include "support/TestEnv.h"
 #include "support/TestPulse.h"
+#include "support/TestWarnings.h"
 
 #include "engine/AudioOutput.h"
 #include "engine/MedPlay.h"
@@ -99,6 +100,7 @@ private:
     void runEvents(int count);
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
     void initTestCase();
     void cleanupTestCase();
     void eventsLeaveNoGStreamerObjectAlive();
@@ -114,6 +116,7 @@ void TestEngineLeaks::runEvents(int count)
 
 void TestEngineLeaks::initTestCase()
 {
+    FailOnUnexpectedWarnings();
     // GStreamer reads these once, when the first player starts it.
     qputenv("GST_TRACERS", "leaks");
     QVERIFY(m_env.isValid());

@@ -3,6 +3,7 @@
 #include "model/Config.h"
 #include "support/MsgBoxRecorder.h"
 #include "support/TestEnv.h"
+#include "support/TestWarnings.h"
 #include "ui/EventForm.h"
 
 #include <QApplication>
@@ -187,6 +188,7 @@ private:
 
 void TstEventForm::initTestCase()
 {
+    FailOnUnexpectedWarnings();
     FEnv = new TestEnv;
     QVERIFY(FEnv->isValid());
     FFiles = new QTemporaryDir;
@@ -200,6 +202,7 @@ void TstEventForm::initTestCase()
 
 void TstEventForm::init()
 {
+    FailOnUnexpectedWarnings();
     FBoxes = new MsgBoxRecorder;
     AppConfig->Events.Clear();
 }

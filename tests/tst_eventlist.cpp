@@ -1,5 +1,6 @@
 #include "model/EventList.h"
 #include "model/Schedule.h"
+#include "support/TestWarnings.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -52,6 +53,7 @@ class TstEventList : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
     void compareEvents_data();
     void compareEvents();
     void sortByTime_data();

@@ -2,6 +2,7 @@
 // with what each row must show: six cells (clock, time, same-time number, run
 // mark, kind icon, description), coloured or grey.
 #include "EventsWindowFixture.h"
+#include "support/TestWarnings.h"
 
 #include "ui/EventListDelegate.h"
 
@@ -148,7 +149,11 @@ private:
     std::unique_ptr<EventsWindowFixture> f;
 
 private Q_SLOTS:
-    void init() { f = std::make_unique<EventsWindowFixture>(); }
+    void init()
+    {
+        FailOnUnexpectedWarnings();
+        f = std::make_unique<EventsWindowFixture>();
+    }
     void cleanup() { f.reset(); }
 
     void minimizeName_data()

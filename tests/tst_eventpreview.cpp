@@ -7,6 +7,7 @@
 #include "support/TestEnv.h"
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
+#include "support/TestWarnings.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -95,6 +96,7 @@ private:
 
 void TstEventPreview::initTestCase()
 {
+    FailOnUnexpectedWarnings();
     QVERIFY(FEnv.isValid());
     QVERIFY(FMedia.isValid());
     QVERIFY2(FPulse.start(), qPrintable(FPulse.errorText()));
@@ -113,6 +115,7 @@ void TstEventPreview::initTestCase()
 
 void TstEventPreview::init()
 {
+    FailOnUnexpectedWarnings();
     FBoxes = new MsgBoxRecorder;
     AppConfig->Events.Clear();
 }

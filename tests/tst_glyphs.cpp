@@ -1,3 +1,4 @@
+#include "support/TestWarnings.h"
 #include "ui/RCUtil.h"
 
 #include <QImage>
@@ -66,6 +67,7 @@ class TestGlyphs : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
     void everyGlyphIsStoredInItsFormat_data();
     void everyGlyphIsStoredInItsFormat();
     void loadResBitmapLeavesTargetOnFailure_data();

@@ -6,6 +6,7 @@
 #include "support/MsgBoxRecorder.h"
 #include "support/TestDesktopPrograms.h"
 #include "support/TestFiles.h"
+#include "support/TestWarnings.h"
 
 #include <QObject>
 #include <QTest>
@@ -22,6 +23,7 @@ class TestHelp : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
     void opensWhatTheDesktopCanShow_data()
     {
         QTest::addColumn<bool>("chmFile");

@@ -2,6 +2,7 @@
 // that is damaged, read-only, locked by another program, or that cannot grow.
 #include "model/History.h"
 #include "support/TestFiles.h"
+#include "support/TestWarnings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -149,6 +150,7 @@ private:
 
 void TstHistory::init()
 {
+    FailOnUnexpectedWarnings();
     FDir = std::make_unique<QTemporaryDir>();
     QVERIFY(FDir->isValid());
 }

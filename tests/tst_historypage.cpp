@@ -4,6 +4,7 @@
 
 #include "model/History.h"
 #include "support/TestFiles.h"
+#include "support/TestWarnings.h"
 #include "ui/ChecksRunner.h"
 #include "ui/HistoryPage.h"
 
@@ -87,6 +88,7 @@ private:
 
 void TstHistoryPage::init()
 {
+    FailOnUnexpectedWarnings();
     F = std::make_unique<EventsWindowFixture>();
     FHistory = std::make_unique<THistory>(F->env.dataHome() + QStringLiteral("/History.db"));
     QVERIFY(FHistory->Open());

@@ -8,6 +8,7 @@
 #include "support/MsgBoxRecorder.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
+#include "support/TestWarnings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -70,8 +71,10 @@ class TstInfoPages : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
     void initTestCase()
     {
+        FailOnUnexpectedWarnings();
         QApplication::setApplicationName(QStringLiteral("Sorv"));
         QApplication::setApplicationDisplayName(QStringLiteral("Sorv"));
     }
@@ -466,6 +469,9 @@ private Q_SLOTS:
         MsgBoxRecorder boxes;
         QVERIFY(writeFile(AutoRunFolder().chopped(1), "not a folder"));
         AppConfig->StartWin = true;
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable("Sorv cannot be set to start at log-on: the folder " +
+                                        AutoRunFolder() + " cannot be written."));
         TMainEventsForm *form = fixture.open();
         QVERIFY(!form->cbStartWin->isChecked());
         QVERIFY(!AppConfig->StartWin);

@@ -1,4 +1,5 @@
 #include "support/TestEnv.h"
+#include "support/TestWarnings.h"
 
 #include "model/UIniFilesExt.h"
 #include "support/Exceptions.h"
@@ -32,6 +33,7 @@ class TstIniFileExt : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
     void readString_data();
     void readString();
     void readInteger_data();

@@ -1,6 +1,7 @@
 // The layer check that runs over the program's includes: the source tree passes,
 // and each kind of crossing include in a small tree is named.
 #include "support/TestFiles.h"
+#include "support/TestWarnings.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -27,6 +28,7 @@ private:
     }
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
     void theProgramKeepsItsLayers()
     {
         QVERIFY(!qEnvironmentVariable("SORV_QT_GUI_INCLUDES").isEmpty());

@@ -8,6 +8,7 @@
 #include "support/Folders.h"
 #include "support/TestDesktopPrograms.h"
 #include "support/TestFiles.h"
+#include "support/TestWarnings.h"
 #include "ui/EventForm.h"
 
 #include <QApplication>
@@ -131,7 +132,11 @@ private:
     }
 
 private Q_SLOTS:
-    void init() { f = std::make_unique<EventsWindowFixture>(); }
+    void init()
+    {
+        FailOnUnexpectedWarnings();
+        f = std::make_unique<EventsWindowFixture>();
+    }
     void cleanup() { f.reset(); }
 
     void controls_data()

@@ -6,6 +6,7 @@
 #include "support/MsgBoxRecorder.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
+#include "support/TestWarnings.h"
 #include "ui/MainEvents.h"
 
 #include <QAction>
@@ -50,6 +51,7 @@ class TstMainTray : public QObject
     };
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
     void startUpFindsFoldersAndEmptiesTemp()
     {
         TestEnv env;
@@ -159,10 +161,14 @@ private Q_SLOTS:
         auto form = std::make_unique<TSorvMainForm>();
         // A folder where the settings file should be: the save cannot replace it.
         QDir().mkpath(form->SettingsPath + "/blocked");
-        if (bySession)
+        // With nobody there to answer at the end of the session, the error goes to the log.
+        if (bySession) {
+            QTest::ignoreMessage(QtWarningMsg,
+                                 qPrintable("Unable to write to " + form->SettingsPath));
             form->EndSession();
-        else
+        } else {
             form->RequestExit();
+        }
         const QString path = form->SettingsPath;
         form.reset();
         if (bySession) {

@@ -5,6 +5,7 @@
 #include "support/TestEnv.h"
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
+#include "support/TestWarnings.h"
 
 #include "engine/AudioOutput.h"
 #include "engine/MediaPlayer.h"
@@ -41,6 +42,7 @@ private:
     Recording record(const std::function<void()> &during);
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
     void initTestCase();
     void cleanup() { QTest::qWait(DrainMs); } // the next test starts in silence
     void playsEveryFormat_data();
@@ -61,6 +63,7 @@ private Q_SLOTS:
 
 void TestMediaPlayer::initTestCase()
 {
+    FailOnUnexpectedWarnings();
     QVERIFY(m_env.isValid());
     QVERIFY(m_media.isValid());
     QVERIFY2(m_pulse.start(), qPrintable(m_pulse.errorText()));

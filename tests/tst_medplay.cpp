@@ -5,6 +5,7 @@
 #include "support/TestEnv.h"
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
+#include "support/TestWarnings.h"
 
 #include "engine/AudioOutput.h"
 #include "engine/MedPlay.h"
@@ -76,6 +77,7 @@ private:
               bool paused = false);
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
     void initTestCase();
     void cleanupTestCase();
     void cleanup();
@@ -109,6 +111,7 @@ private Q_SLOTS:
 
 void TestMedPlay::initTestCase()
 {
+    FailOnUnexpectedWarnings();
     QVERIFY(m_env.isValid());
     QVERIFY(m_media.isValid() && m_temp.isValid());
     QVERIFY2(m_pulse.start(), qPrintable(m_pulse.errorText()));

@@ -3,6 +3,7 @@
 #include "platform/MsgBox.h"
 #include "support/Exceptions.h"
 #include "support/MsgBoxRecorder.h"
+#include "support/TestWarnings.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -92,6 +93,7 @@ class TestMsgBox : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
     void initTestCase();
     void realBoxMapsFlagsAndAnswers_data();
     void realBoxMapsFlagsAndAnswers();
@@ -109,6 +111,7 @@ private Q_SLOTS:
 
 void TestMsgBox::initTestCase()
 {
+    FailOnUnexpectedWarnings();
     QApplication::setApplicationDisplayName("Sorv");
     QVERIFY(dynamic_cast<TSorvApplication *>(QCoreApplication::instance()) != nullptr);
 }
@@ -221,6 +224,9 @@ void TestMsgBox::errorInAnyHandlerIsReportedAndProgramGoesOn()
             [] { throw EListError("TBaseList : Index out of bounds"); });
     button.show();
     QVERIFY(QTest::qWaitForWindowExposed(&button));
+    // The error ends the click's handling, so its release is not accepted.
+    const char *const unaccepted = "Mouse event \"MouseRelease\" not accepted by receiving widget";
+    QTest::ignoreMessage(QtWarningMsg, unaccepted);
     QTest::mouseClick(&button, Qt::LeftButton);
     QCOMPARE(report.messages(), QStringList{"TBaseList : Index out of bounds"});
 
@@ -231,6 +237,7 @@ void TestMsgBox::errorInAnyHandlerIsReportedAndProgramGoesOn()
     bool later = false;
     QTimer::singleShot(0, [&later] { later = true; });
     QTRY_VERIFY(later);
+    QTest::ignoreMessage(QtWarningMsg, unaccepted);
     QTest::mouseClick(&button, Qt::LeftButton); // still reachable
     QCOMPARE(report.messages().size(), 3);
 }

@@ -5,6 +5,7 @@
 // Run after `apt install ./out/sorv_*.deb` (scripts/test.sh does so in CI).
 #include "e2e/Desktop.h"
 #include "support/TestFiles.h"
+#include "support/TestWarnings.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,8 +51,10 @@ class TstPackage : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
     void initTestCase()
     {
+        FailOnUnexpectedWarnings();
         QVERIFY2(dpkgQuery(QStringLiteral("${Status}")) == "install ok installed",
                  "the package is not installed: bash scripts/package.sh, then "
                  "apt install ./out/sorv_*.deb");

@@ -9,6 +9,7 @@
 #include "support/SoundAnalysis.h"
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
+#include "support/TestWarnings.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,8 +53,10 @@ class TstPlanMidnight : public QObject
     }
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
     void initTestCase()
     {
+        FailOnUnexpectedWarnings();
         QVERIFY(m_env.isValid());
         QVERIFY(m_media.isValid() && m_temp.isValid());
         QVERIFY2(m_pulse.start(), qPrintable(m_pulse.errorText()));

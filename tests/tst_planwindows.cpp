@@ -3,6 +3,7 @@
 #include "model/UIniFilesExt.h"
 #include "support/SchoolYear.h"
 #include "support/TestFiles.h"
+#include "support/TestWarnings.h"
 #include "ui/CalendarDialog.h"
 
 #include <QCalendarWidget>
@@ -66,6 +67,7 @@ class TstPlanWindows : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
     void editorStoresPlanAndDays_data();
     void editorStoresPlanAndDays();
     void editorRefusesNoDay();

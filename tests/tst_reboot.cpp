@@ -1,5 +1,6 @@
 #include "platform/Logind.h"
 #include "support/FakeLogind.h"
+#include "support/TestWarnings.h"
 
 #include <QtTest>
 
@@ -10,6 +11,7 @@ class TestReboot : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
     void initTestCase();
     void cleanupTestCase();
     void requestReachesLogind_data();
@@ -27,6 +29,7 @@ private:
 
 void TestReboot::initTestCase()
 {
+    FailOnUnexpectedWarnings();
     m_bus = std::make_unique<PrivateSystemBus>();
     if (!m_bus->isValid())
         QFAIL("could not start a private dbus-daemon");

@@ -5,6 +5,7 @@
 
 #include "engine/Scheduler.h"
 #include "support/FakeLogind.h"
+#include "support/TestWarnings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,6 +42,7 @@ private:
 private Q_SLOTS:
     void init()
     {
+        FailOnUnexpectedWarnings();
         f = std::make_unique<EventsWindowFixture>();
         ran.clear();
         ranEvents.clear();

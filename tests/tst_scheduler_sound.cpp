@@ -9,6 +9,7 @@
 #include "support/SoundAnalysis.h"
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
+#include "support/TestWarnings.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -83,6 +84,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        FailOnUnexpectedWarnings();
         QVERIFY(m_env.isValid());
         QVERIFY(m_media.isValid() && m_temp.isValid());
         QVERIFY2(m_pulse.start(), qPrintable(m_pulse.errorText()));
@@ -93,7 +95,11 @@ private Q_SLOTS:
         QVERIFY(TestMedia::MakeTone(other, 0.4, 0.5f, 880));
     }
     void cleanupTestCase() { DestroyMediaPlayerForms(); }
-    void init() { f = std::make_unique<EventsWindowFixture>(); }
+    void init()
+    {
+        FailOnUnexpectedWarnings();
+        f = std::make_unique<EventsWindowFixture>();
+    }
     void cleanup()
     {
         for (qint32 channel = 1; channel <= 5; ++channel) {

@@ -1,5 +1,6 @@
 #include "platform/ShellOpen.h"
 #include "support/MsgBoxRecorder.h"
+#include "support/TestWarnings.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -22,6 +23,7 @@ class TestShellHelpers : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
     void openUrl_data();
     void openUrl();
     void openMailTo_data();

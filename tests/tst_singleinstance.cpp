@@ -1,5 +1,6 @@
 #include "app/SingleInstance.h"
 #include "support/TestEnv.h"
+#include "support/TestWarnings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +20,7 @@ class TstSingleInstance : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
     void noRunningCopy()
     {
         TestEnv env;

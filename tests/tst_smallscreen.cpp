@@ -4,6 +4,7 @@
 #include "EventsWindowFixture.h"
 
 #include "support/MsgBoxRecorder.h"
+#include "support/TestWarnings.h"
 #include "ui/EventForm.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@ class TstSmallScreen : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
     void theScreenIsSmall()
     {
         const QScreen *Screen = QGuiApplication::primaryScreen();

@@ -5,6 +5,7 @@
 #include "support/TestEnv.h"
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
+#include "support/TestWarnings.h"
 
 #include "engine/MedPlay.h"
 #include "engine/MediaPlayer.h"
@@ -31,6 +32,7 @@ private:
     float recordedPeak(int ms);
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
     void initTestCase();
     void cleanupTestCase();
     void channelGoesOnAfterAServerRestart();
@@ -40,6 +42,7 @@ private Q_SLOTS:
 
 void TestSoundServer::initTestCase()
 {
+    FailOnUnexpectedWarnings();
     QVERIFY(m_env.isValid() && m_media.isValid() && m_temp.isValid());
     QVERIFY2(m_pulse.start(), qPrintable(m_pulse.errorText()));
     QVERIFY(TestMedia::MakeTone(m_media.filePath("loop.mp3"), 0.5));

@@ -1,5 +1,6 @@
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
+#include "support/TestWarnings.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -91,6 +92,7 @@ class TstStartup : public QObject
 private Q_SLOTS:
     void init()
     {
+        FailOnUnexpectedWarnings();
         m_env = std::make_unique<TestEnv>();
         QVERIFY(m_env->isValid());
         QVERIFY2(QFileInfo::exists(sorvPath()), qPrintable(sorvPath()));

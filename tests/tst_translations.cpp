@@ -2,6 +2,7 @@
 // the translation the build makes, English under a language it has none for,
 // and a German translation with every text of the program translated.
 #include "EventsWindowFixture.h"
+#include "support/TestWarnings.h"
 
 #include "model/Alerts.h"
 #include "model/DayReport.h"
@@ -71,6 +72,7 @@ class TstTranslations : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
     void cleanup() { removeTranslations(); }
 
     void windowsInTheUsersLanguage_data()

@@ -12,6 +12,7 @@
 #include "support/MsgBoxRecorder.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
+#include "support/TestWarnings.h"
 #include "ui/HistoryPage.h"
 #include "ui/MainEvents.h"
 
@@ -83,6 +84,7 @@ private:
 
 void TstTrayAlert::init()
 {
+    FailOnUnexpectedWarnings();
     FBus = std::make_unique<PrivateSystemBus>();
     QVERIFY(FBus->isValid());
     FTimedated = std::make_unique<FakeTimedated>(FBus->address(), true);

@@ -3,6 +3,7 @@
 #include "support/Files.h"
 #include "support/Folders.h"
 #include "support/TestEnv.h"
+#include "support/TestWarnings.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,7 @@ class TstUtils : public QObject
     }
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
     void dataFolderEndsWithOneDelimiter_data()
     {
         QTest::addColumn<QString>("dataHome");

@@ -1,3 +1,4 @@
+#include "support/TestWarnings.h"
 #include "support/VersionInfo.h"
 
 #include <QFile>
@@ -134,6 +135,7 @@ class TestVersionInfo : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
     void initTestCase();
     void ownExecutableIsVersion13();
     void programExecutableIsVersion13();
@@ -153,6 +155,7 @@ private:
 
 void TestVersionInfo::initTestCase()
 {
+    FailOnUnexpectedWarnings();
     QVERIFY(m_dir.isValid());
 }
 

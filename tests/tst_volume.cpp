@@ -3,6 +3,7 @@
 
 #include "support/TestEnv.h"
 #include "support/TestPulse.h"
+#include "support/TestWarnings.h"
 
 #include "engine/VolumeMaster.h"
 #include "engine/VolumePlayer.h"
@@ -34,6 +35,7 @@ private:
     TestPulse m_pulse;
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
     void initTestCase();
     void percentConversions_data();
     void percentConversions();
@@ -49,6 +51,7 @@ private Q_SLOTS:
 
 void TestVolume::initTestCase()
 {
+    FailOnUnexpectedWarnings();
     QVERIFY(m_env.isValid());
     QVERIFY2(m_pulse.start(false), qPrintable(m_pulse.errorText()));
 }

@@ -7,6 +7,7 @@
 #include "app/MainTray.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
+#include "support/TestWarnings.h"
 #include "support/TestWeston.h"
 #include "ui/EventForm.h"
 
@@ -86,8 +87,16 @@ class TstWayland : public QObject
 
 private Q_SLOTS:
     // After the test library's own handler, which still gets every message.
-    void initTestCase() { testHandler() = qInstallMessageHandler(recordWarnings); }
-    void init() { warnings().clear(); }
+    void initTestCase()
+    {
+        FailOnUnexpectedWarnings();
+        testHandler() = qInstallMessageHandler(recordWarnings);
+    }
+    void init()
+    {
+        FailOnUnexpectedWarnings();
+        warnings().clear();
+    }
     void cleanup() { QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join('\n'))); }
 
     void runsOnWayland() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland")); }
