@@ -5,15 +5,27 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
+bash scripts/format-check.sh
 
+# In CI a compiler warning fails the build.
+werror=OFF
+if [[ -n "${CI:-}" ]]; then
+    werror=ON
+fi
 jobs=$(nproc)
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORV_WERROR="$werror"
 cmake --build build-test -j "$jobs"
 
 # Keep tests away from the real user's files and session.
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 unset DISPLAY WAYLAND_DISPLAY PULSE_SERVER
 ctest --test-dir build-test --output-on-failure -j "$jobs" -LE package
+
+# CI runs as root, for whom every file is readable and writable: there the suite runs
+# once more as an ordinary user (SORV_TEST_AS_USER=1 asks for it elsewhere).
+if [[ $(id -u) -eq 0 && (-n "${CI:-}" || "${SORV_TEST_AS_USER:-}" == 1) ]]; then
+    bash scripts/test-as-user.sh build-test -j "$jobs" -LE package
+fi
 
 # The Debian package, built and checked with lintian. In CI (or with
 # SORV_TEST_PACKAGE=1) it is also installed into this machine, started from its
