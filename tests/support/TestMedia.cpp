@@ -65,8 +65,10 @@ bool Run(const QString &program, const QStringList &args, QString *log)
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, args);
     const bool done = process.waitForFinished(120000);
-    if (!done)
-        process.kill();
+    if (!done) {
+        process.kill(); // and reaped, or Qt warns of a process still running
+        process.waitForFinished(5000);
+    }
     const bool ok = done && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     if (log)
         *log = QString::fromLocal8Bit(process.readAll());

@@ -389,8 +389,10 @@ QString TestPulse::pactl(const QStringList &args, bool *ok) const
     process.setProcessEnvironment(clientEnvironment());
     process.start(QStringLiteral("pactl"), args);
     const bool done = process.waitForFinished(10000);
-    if (!done)
-        process.kill();
+    if (!done) {
+        process.kill(); // and reaped, or Qt warns of a process still running
+        process.waitForFinished(5000);
+    }
     if (ok)
         *ok = done && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     return QString::fromLocal8Bit(process.readAllStandardOutput());
