@@ -27,7 +27,9 @@ AsOrdinaryUser::AsOrdinaryUser()
         m_valid = true;
         return;
     }
-    m_dropped = setegid(kNobody) == 0 && seteuid(kNobody) == 0;
+    // Real and effective ids both, as access() checks the real one (QSaveFile asks it
+    // whether a file may be replaced); root stays the saved id, to come back.
+    m_dropped = setresgid(kNobody, kNobody, 0) == 0 && setresuid(kNobody, kNobody, 0) == 0;
     m_valid = m_dropped;
 }
 
@@ -35,6 +37,6 @@ AsOrdinaryUser::~AsOrdinaryUser()
 {
     if (!m_dropped)
         return;
-    if (seteuid(0) != 0 || setegid(0) != 0)
+    if (setresuid(0, 0, 0) != 0 || setresgid(0, 0, 0) != 0)
         qFatal("cannot become root again");
 }

@@ -21,7 +21,7 @@ private:
 };
 
 // While alive, a process running as root acts as the ordinary user "nobody" for
-// file permissions (its effective user), as the program runs for most people; a
+// file permissions (its real and effective user), as the program runs for most people; a
 // process of an ordinary user stays as it is. Root comes back at its end.
 class AsOrdinaryUser
 {
