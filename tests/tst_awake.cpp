@@ -9,6 +9,7 @@
 #include "platform/SleepInhibitor.h"
 #include "support/FakeLogind.h"
 #include "support/FakeTimedated.h"
+#include "support/TestWarnings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,6 +45,7 @@ private:
 private Q_SLOTS:
     void init()
     {
+        FailOnUnexpectedWarnings();
         f = std::make_unique<EventsWindowFixture>();
         closes = 0;
     }

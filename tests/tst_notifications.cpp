@@ -4,6 +4,7 @@
 #include "platform/Notifications.h"
 #include "support/FakeLogind.h"
 #include "support/FakeNotifications.h"
+#include "support/TestWarnings.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -35,6 +36,7 @@ class TstNotifications : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void init();
     void cleanupTestCase();
     void withoutServiceNothingIsSent();
     void notificationReachesTheService();
@@ -46,12 +48,18 @@ private:
 
 void TstNotifications::initTestCase()
 {
+    FailOnUnexpectedWarnings();
     m_bus = std::make_unique<PrivateSystemBus>();
     if (!m_bus->isValid())
         QFAIL("could not start a private dbus-daemon");
     // The program's session bus is this private one from its first use on.
     qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus->address().toUtf8());
     QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+void TstNotifications::init()
+{
+    FailOnUnexpectedWarnings();
 }
 
 void TstNotifications::cleanupTestCase()

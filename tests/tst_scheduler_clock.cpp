@@ -6,6 +6,7 @@
 #include "engine/SchedulerClock.h"
 #include "model/Config.h"
 #include "support/TestEnv.h"
+#include "support/TestWarnings.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -92,6 +93,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        FailOnUnexpectedWarnings();
         QCOMPARE(Instant("2024-03-31 01:59:00").offsetFromUtc(), 3600);
         QCOMPARE(Instant("2024-03-31 03:00:00").offsetFromUtc(), 7200);
         SetSchedulerClock([this] { return now; });
@@ -99,6 +101,7 @@ private Q_SLOTS:
     void cleanupTestCase() { SetSchedulerClock({}); }
     void init()
     {
+        FailOnUnexpectedWarnings();
         env = std::make_unique<TestEnv>();
         QVERIFY(env->isValid());
         runs.clear();

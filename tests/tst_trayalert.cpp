@@ -73,9 +73,11 @@ private Q_SLOTS:
     void hintSaysWhenTheClockIsNotSynchronised();
 
 private:
-    // A system bus of our own with a timedated that says the clock is synchronised.
+    // A system bus of our own with a timedated that says the clock is synchronised,
+    // and a logind that grants the sleep inhibitor held while events are due.
     std::unique_ptr<PrivateSystemBus> FBus;
     std::unique_ptr<FakeTimedated> FTimedated;
+    std::unique_ptr<FakeLogind> FLogind;
     std::unique_ptr<TestEnv> FEnv;
     std::unique_ptr<ErrorReportRecorder> FErrors;
     std::unique_ptr<TSorvMainForm> FForm;
@@ -89,6 +91,8 @@ void TstTrayAlert::init()
     QVERIFY(FBus->isValid());
     FTimedated = std::make_unique<FakeTimedated>(FBus->address(), true);
     QVERIFY(FTimedated->isRegistered());
+    FLogind = std::make_unique<FakeLogind>(FBus->address());
+    QVERIFY(FLogind->isRegistered());
     FEnv = std::make_unique<TestEnv>();
     FErrors = std::make_unique<ErrorReportRecorder>();
     QVERIFY(writeFile(FEnv->dataHome() + "/SORV/SORV.INI", Settings));
@@ -105,6 +109,7 @@ void TstTrayAlert::cleanup()
     SetSchedulerClock({});
     FErrors.reset();
     FEnv.reset();
+    FLogind.reset();
     FTimedated.reset();
     FBus.reset();
 }
