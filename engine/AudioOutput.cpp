@@ -48,6 +48,8 @@ std::chrono::milliseconds OutputBufferTime()
 
 struct Output::Private
 {
+    explicit Private(const QString &sink) : device(sink.toUtf8()) {}
+
     // The engine's hooks, called only through the gate below: once the output is being
     // destroyed they are closed, so that a thread left behind on a hung sound server
     // never calls into an engine that is gone.
@@ -55,6 +57,7 @@ struct Output::Private
     bool hooksOpen = true;
     Hooks hooks;
     std::thread thread;
+    const QByteArray device; // the sink's name; empty for the default output
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -172,6 +175,8 @@ bool Output::Private::startWith(const char *sinkFactory, QString &error)
                  "sync", FALSE, nullptr);
     if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "client-name"))
         g_object_set(sink, "client-name", "Sorv", nullptr);
+    if (!device.isEmpty())
+        g_object_set(sink, "device", device.constData(), nullptr);
     GstAppSrcCallbacks callbacks{};
     callbacks.need_data = onNeedData;
     gst_app_src_set_callbacks(GST_APP_SRC(src), &callbacks, this, nullptr);
@@ -212,6 +217,9 @@ bool Output::Private::start()
 {
     QString firstError;
     for (const char *factory : {"pulsesink", "alsasink"}) {
+        // A sound server's device name means nothing to ALSA.
+        if (!device.isEmpty() && qstrcmp(factory, "alsasink") == 0)
+            break;
         QString error;
         if (startWith(factory, error))
             return true;
@@ -302,7 +310,7 @@ void Output::Private::run()
     changed.notify_all();
 }
 
-Output::Output(Hooks hooks) : d(new Private)
+Output::Output(Hooks hooks, const QString &device) : d(new Private(device))
 {
     InitGStreamer();
     {

@@ -6,9 +6,10 @@
 #include <functional>
 #include <memory>
 
-// The engine's one output stream on the desktop's sound server (PulseAudio or
-// PipeWire through pulsesink, else ALSA), fed by the mixer block by block. It runs
-// only while something plays, and reconnects when the server goes away.
+// An output stream of the engine on the desktop's sound server (PulseAudio or
+// PipeWire through pulsesink, else ALSA), fed by the mixer block by block: one for
+// the default output and one per chosen output device. It runs only while something
+// plays, and reconnects when the server goes away.
 namespace SoundEngine {
 
 // How much sound the output stream keeps queued at the sound server: more rides out
@@ -29,7 +30,9 @@ public:
         std::function<void(const QString &reason)> lost;
     };
 
-    explicit Output(Hooks hooks);
+    // Device: the sound server's name of the output device (sink) to play on; empty
+    // for the server's default output.
+    Output(Hooks hooks, const QString &device = QString());
     ~Output();
     Output(const Output &) = delete;
     Output &operator=(const Output &) = delete;

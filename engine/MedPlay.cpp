@@ -2,12 +2,16 @@
 
 #include "engine/MediaCopy.h"
 #include "engine/MediaPlayer.h"
+#include "engine/OutputChime.h"
+#include "engine/SoundDevices.h"
+#include "engine/SoundEngine.h"
 #include "engine/VolumePlayer.h"
 #include "support/Exceptions.h"
 #include "support/Files.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 TMediaPlayerForm1 *MediaPlayerForm1 = nullptr;
 TMediaPlayerForm2 *MediaPlayerForm2 = nullptr;
@@ -257,6 +261,46 @@ void TMediaPlayerForm::MediaPlayerANotify(TMediaPlayer *)
 void TMediaPlayerForm::MediaPlayerBNotify(TMediaPlayer *)
 {
     PassTurn(FPlayerB, FPlayerA);
+}
+
+void TMediaPlayerForm::SetOutputDevice(const QString &Device)
+{
+    FOutputDevice = Device;
+    FPlayerA->SetOutputDevice(Device);
+    FPlayerB->SetOutputDevice(Device);
+}
+
+QString TMediaPlayerForm::OutputWarning() const
+{
+    const bool there = SoundEngine::Engine::instance().deviceThere(FOutputDevice);
+    const auto device =
+        SoundEngine::SinkMonitor::instance().find(there ? FOutputDevice : QString());
+    QStringList problems;
+    if (!there)
+        problems << QStringLiteral("Output \"%1\" is missing: playing on the default output")
+                        .arg(FOutputDevice);
+    if (device && (device->Muted || device->VolumePercent == 0))
+        problems << QStringLiteral("Output muted");
+    return problems.join(QStringLiteral("; "));
+}
+
+void TMediaPlayerForm::PlayChime(const QString &Device, qint32 Volume)
+{
+    if (!FChime) {
+        FChime = new TMediaPlayer(this);
+        FChime->setObjectName(QStringLiteral("MediaPlayerChime"));
+        // Played out, it lets go of its file.
+        connect(FChime, &TMediaPlayer::OnNotify, this, [this] {
+            if (FChime->Mode() == TMPModes::mpStopped)
+                FChime->Close();
+        });
+    }
+    FChime->SetOutputDevice(Device);
+    FChime->FileName = OutputChimeFile(FTempFolder);
+    FChime->AutoRewind = true;
+    FChime->Open();
+    SetPlayerVolume(FChime, PlayerLevelFromPercent(Volume));
+    FChime->Play();
 }
 
 void CreateMediaPlayerForms(QObject *Owner, const QString &TempFolder)

@@ -43,6 +43,19 @@ public:
     bool HoldsFile(const QString &FileName) const;
     // Whether one of its players is playing (not paused, not stopped).
     bool IsPlaying() const;
+    // The volume (percent) last given to LoadFile or StartPrepared; -1 before.
+    qint32 Volume() const { return FMediaFile.isEmpty() ? -1 : FVolume; }
+
+    // The sound server's output device (sink) the channel plays on, by its name; empty
+    // for the default output. Applies at once, also to what the channel plays.
+    void SetOutputDevice(const QString &Device);
+    QString OutputDevice() const { return FOutputDevice; }
+    // What is wrong with the channel's output now, in words ("Output muted", a chosen
+    // device that is missing); empty when nothing is.
+    QString OutputWarning() const;
+    // Plays a short chime on Device at Volume (percent), beside what the channel plays:
+    // a test of a device. Throws EMCIDeviceError when there is no sound output.
+    void PlayChime(const QString &Device, qint32 Volume);
 
     // Paths of the two copies (empty before the first LoadFile).
     QString CopyA() const { return FCopyA; }
@@ -75,6 +88,8 @@ private:
         QString CopyB;
     };
     TPrepared FPrepared;
+    QString FOutputDevice;
+    TMediaPlayer *FChime = nullptr;
     QString FMediaFile;
     qint32 FVolume = 0;
     QString FCopyA;

@@ -102,7 +102,7 @@ void TMediaPlayer::Open()
     const auto deadline = std::chrono::steady_clock::now() + OpenTimeout;
     bool ahead = false;
     auto decoder = takeDecoder(ahead);
-    engine.requestOutput();
+    engine.requestOutput(FOutputDevice);
     QString problem = decoder->waitReady(OpenTimeout);
     if (!problem.isEmpty() && ahead) {
         // Opened ahead, the file may have been changing then: try it once more now.
@@ -116,8 +116,8 @@ void TMediaPlayer::Open()
     if (problem.isEmpty()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        const QString output =
-            engine.waitOutput(std::max<std::chrono::milliseconds>(left, MinOutputWait));
+        const QString output = engine.waitOutput(
+            FOutputDevice, std::max<std::chrono::milliseconds>(left, MinOutputWait));
         if (!output.isEmpty())
             problem = QStringLiteral("there is no sound output (%1)").arg(output);
     }
@@ -158,7 +158,8 @@ void TMediaPlayer::OpenAhead(const QString &File)
     DropAhead();
     FAhead = SoundEngine::Decoder::start(File);
     FAheadFile = File;
-    Engine::instance().holdOutput(true);
+    FAheadDevice = FOutputDevice;
+    Engine::instance().holdOutput(FAheadDevice, true);
 }
 
 void TMediaPlayer::DropAhead()
@@ -169,7 +170,21 @@ void TMediaPlayer::DropAhead()
         FAhead->release();
     FAhead.reset();
     FAheadFile = QString();
-    Engine::instance().holdOutput(false);
+    Engine::instance().holdOutput(FAheadDevice, false);
+}
+
+void TMediaPlayer::SetOutputDevice(const QString &Device)
+{
+    FOutputDevice = Device;
+    Engine &engine = Engine::instance();
+    bool playing = false;
+    {
+        Lock lock(engine.mutex());
+        FVoice->outputDevice = Device;
+        playing = FVoice->state == VoiceState::Playing;
+    }
+    if (playing)
+        engine.requestOutput(Device);
 }
 
 void TMediaPlayer::Close()
@@ -210,7 +225,7 @@ void TMediaPlayer::Play()
         }
         engine.startVoice(v);
     }
-    engine.requestOutput();
+    engine.requestOutput(FOutputDevice);
 }
 
 void TMediaPlayer::Stop()
@@ -255,7 +270,7 @@ void TMediaPlayer::Resume()
         }
     }
     if (resumed)
-        engine.requestOutput();
+        engine.requestOutput(FOutputDevice);
     else
         Play();
 }

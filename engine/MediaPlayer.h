@@ -74,6 +74,10 @@ public:
     void OpenAhead(const QString &File);
     // Drops what OpenAhead started.
     void DropAhead();
+    // The sound server's output device (sink) to play on, by its name; empty for the
+    // default output. Applies at once, also to a sound that plays.
+    void SetOutputDevice(const QString &Device);
+    QString OutputDevice() const { return FOutputDevice; }
     void Close();
     // Plays from the current position (from the beginning when at the end and
     // AutoRewind is on) without waiting. On a playing player playback just goes on and
@@ -115,6 +119,8 @@ private:
     std::shared_ptr<SoundEngine::Voice> FVoice;
     std::shared_ptr<SoundEngine::Decoder> FAhead;
     QString FAheadFile;
+    QString FAheadDevice; // the device whose output OpenAhead holds
+    QString FOutputDevice;
     TMPNotifyValues FNotifyValue = TMPNotifyValues::nvSuccessful;
 };
 

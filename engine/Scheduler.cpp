@@ -2,7 +2,9 @@
 
 #include "engine/EventPassCursor.h"
 #include "engine/MedPlay.h"
+#include "engine/OutputWatch.h"
 #include "engine/SchedulerClock.h"
+#include "engine/SoundDevices.h"
 #include "engine/VolumeMaster.h"
 #include "model/Config.h"
 #include "model/Schedule.h"
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QStringList>
 #include <QTimer>
 
 namespace {
@@ -100,8 +103,10 @@ bool HasValidTime(const TEventItem &Event)
 
 } // namespace
 
-TScheduler::TScheduler(QObject *Parent) : QObject(Parent), FMinuteTimer(new QTimer(this))
+TScheduler::TScheduler(QObject *Parent)
+    : QObject(Parent), FOutputWatch(new TOutputWatch(this)), FMinuteTimer(new QTimer(this))
 {
+    connect(FOutputWatch, &TOutputWatch::Changed, this, &TScheduler::StatusChanged);
     FMinuteTimer->setSingleShot(true);
     FMinuteTimer->setTimerType(Qt::PreciseTimer);
     // Queued, like the window's tick: a pass waiting in a dialog must not stop the timer.
@@ -298,6 +303,8 @@ bool TScheduler::RunDue(TEventPassCursor &Pass, const TDue &Due, qint64 Now)
         ran = true;
         try {
             ExecuteEvent(event);
+            if (!FRunWarning.isEmpty())
+                record.Reason = FRunWarning;
         } catch (const std::exception &error) {
             record.Result = TRunResult::Failed;
             record.Reason = ErrorText(error);
@@ -342,8 +349,10 @@ void TScheduler::PrepareAhead(const QDateTime &Now)
             continue;
         const auto &media = static_cast<const TEventMediaItem &>(*event);
         // A later event of the minute on the same channel replaces an earlier one.
-        if (TMediaPlayerForm *channel = ChannelForm(media.Channel))
+        if (TMediaPlayerForm *channel = ChannelForm(media.Channel)) {
+            channel->SetOutputDevice(AppConfig->OutputOf(media.Channel));
             channel->PrepareFile(media.Channel, media.MediaFile);
+        }
     }
 }
 
@@ -440,6 +449,7 @@ qint32 TScheduler::MissedMinutes()
 
 void TScheduler::ExecuteEvent(TEventItem *Event)
 {
+    FRunWarning.clear();
     // The fields are copied first: the event may be deleted while it runs.
     switch (Event->EventType) {
     case etMedia: {
@@ -477,6 +487,8 @@ void TScheduler::ExecuteByHand(TEventItem *Event)
     TRunRecord record = RecordFor(*Event, TRunTrigger::Manual);
     try {
         ExecuteEvent(Event);
+        if (!FRunWarning.isEmpty())
+            record.Reason = FRunWarning;
     } catch (const std::exception &error) {
         record.Result = TRunResult::Failed;
         record.Reason = ErrorText(error);
@@ -517,13 +529,20 @@ void TScheduler::PlayMedia(qint32 Channel, const QString &FileName, qint32 Volum
     TMediaPlayerForm *channel = ChannelForm(Channel);
     if (!channel)
         return;
-    if (channel->StartPrepared(FileName, Volume, FMuted))
-        return;
-    channel->StopPlayback();
-    if (!QFileInfo(FileName).isFile())
-        return; // a missing file leaves the channel stopped
-    channel->LoadFile(Channel, FileName, Volume);
-    channel->StartPlayback(FMuted);
+    // Started with the desktop, the program may be up before the sound server.
+    if (!SoundEngine::WaitForSoundServer().isEmpty())
+        throw EMCIDeviceError(QStringLiteral("No sound server"));
+    const QString device = AppConfig ? AppConfig->OutputOf(Channel) : QString();
+    channel->SetOutputDevice(device);
+    if (!channel->StartPrepared(FileName, Volume, FMuted)) {
+        channel->StopPlayback();
+        if (!QFileInfo(FileName).isFile())
+            return; // a missing file leaves the channel stopped
+        channel->LoadFile(Channel, FileName, Volume);
+        channel->StartPlayback(FMuted);
+    }
+    FOutputWatch->Played(Channel, device);
+    FRunWarning = channel->OutputWarning();
 }
 
 void TScheduler::StopChannel(qint32 Channel)
@@ -638,11 +657,15 @@ void TScheduler::SetDisabled(bool On)
 
 QString TScheduler::StatusText() const
 {
+    QStringList parts;
     if (FDisabled)
-        return tr("DISABLED");
-    if (FMuted)
-        return tr("NO SOUNDS");
-    return QString();
+        parts << tr("DISABLED");
+    else if (FMuted)
+        parts << tr("NO SOUNDS");
+    const QString outputs = FOutputWatch->Text();
+    if (!outputs.isEmpty())
+        parts << outputs;
+    return parts.join(QStringLiteral(" \u2013 "));
 }
 
 QString TScheduler::Describe(const TEventItem &Event)

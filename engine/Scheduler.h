@@ -12,6 +12,7 @@ class QTimer;
 class TEventItem;
 class TEventList;
 class TEventPassCursor;
+class TOutputWatch;
 
 // Runs the schedule: the once-a-minute pass over the event list, the execution of
 // one event by its kind, the channel-wide commands, and the Mute and Disable
@@ -75,7 +76,8 @@ public:
     // Disable stops every channel and suspends the schedule; minutes that pass
     // while it is on are not caught up afterwards.
     void SetDisabled(bool On);
-    // "DISABLED", "NO SOUNDS" or empty, from the two switches.
+    // "DISABLED", "NO SOUNDS" or empty, from the two switches; then the channels that
+    // play on the default output because their device is missing.
     QString StatusText() const;
 
     // The minute processed last; null before the first pass.
@@ -137,6 +139,9 @@ private:
 
     // The minute processed last, cut to the whole minute; null: none yet.
     QDateTime FLastTick;
+    TOutputWatch *FOutputWatch = nullptr;
+    // What was wrong with the output of the event that ran last (a run's warning).
+    QString FRunWarning;
     QDateTime FPreparedFor; // the minute whose media events are prepared
     // Events dealt with in the minute of FLastTick, by serial: an event stored for
     // that minute after its pass is one not among them.

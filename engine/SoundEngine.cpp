@@ -2,6 +2,7 @@
 
 #include "engine/AudioOutput.h"
 #include "engine/GstSupport.h"
+#include "engine/SoundDevices.h"
 
 #include <algorithm>
 
@@ -41,17 +42,71 @@ Engine &Engine::instance()
 Engine::Engine()
 {
     m_scratch.resize(Output::BlockFrames * ChannelCount);
-    Output::Hooks hooks;
-    hooks.mix = [this](float *out, size_t frames) { return mix(out, frames); };
-    hooks.wanted = [this] { return anyPlaying(); };
-    hooks.lost = [this](const QString &reason) { outputLost(reason); };
-    m_output = std::make_unique<Output>(std::move(hooks));
+    output(QString()); // the default output, ready from the start
+    SinkMonitor &devices = SinkMonitor::instance();
+    m_deviceListener = devices.addListener([this] { devicesChanged(); });
+    devicesChanged();
 }
 
 Engine::~Engine()
 {
-    m_output.reset();
+    SinkMonitor::instance().removeListener(m_deviceListener);
+    {
+        std::lock_guard<std::mutex> lock(m_outputsMutex);
+        m_outputs.clear();
+    }
     WaitForWorkers(std::chrono::seconds(2));
+}
+
+Output &Engine::output(const QString &stream)
+{
+    std::lock_guard<std::mutex> lock(m_outputsMutex);
+    auto &slot = m_outputs[stream];
+    if (!slot) {
+        Output::Hooks hooks;
+        hooks.mix = [this, stream](float *out, size_t frames) { return mix(stream, out, frames); };
+        hooks.wanted = [this, stream] { return anyPlaying(stream); };
+        hooks.lost = [this, stream](const QString &) { outputLost(stream); };
+        slot = std::make_unique<Output>(std::move(hooks), stream);
+    }
+    return *slot;
+}
+
+QString Engine::streamFor(const QString &device) const
+{
+    return device.isEmpty() || m_devices.count(device) ? device : QString();
+}
+
+bool Engine::deviceThere(const QString &device) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return streamFor(device) == device;
+}
+
+// On the device monitor's thread: the voices of a device that came or went move to
+// their stream now, which is started for them.
+void Engine::devicesChanged()
+{
+    std::set<QString> present;
+    for (const SinkInfo &sink : SinkMonitor::instance().sinks())
+        present.insert(sink.Name);
+    std::set<QString> wanted;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (present == m_devices)
+            return;
+        m_devices = std::move(present);
+        for (const auto &voice : m_voices) {
+            if (voice->state == VoiceState::Playing)
+                wanted.insert(streamFor(voice->outputDevice));
+        }
+        for (const auto &hold : m_outputHolds) {
+            if (hold.second > 0)
+                wanted.insert(streamFor(hold.first));
+        }
+    }
+    for (const QString &stream : wanted)
+        output(stream).request();
 }
 
 std::shared_ptr<Voice> Engine::addVoice()
@@ -101,47 +156,63 @@ void Engine::startVoice(Voice &voice)
     ++voice.playToken;
 }
 
-void Engine::requestOutput()
+void Engine::requestOutput(const QString &device)
 {
-    m_output->request();
+    QString stream;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        stream = streamFor(device);
+    }
+    output(stream).request();
 }
 
-QString Engine::waitOutput(std::chrono::milliseconds timeout)
+QString Engine::waitOutput(const QString &device, std::chrono::milliseconds timeout)
 {
-    return m_output->waitRunning(timeout);
+    QString stream;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        stream = streamFor(device);
+    }
+    return output(stream).waitRunning(timeout);
 }
 
-void Engine::holdOutput(bool hold)
+void Engine::holdOutput(const QString &device, bool hold)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_outputHolds += hold ? 1 : -1;
+        m_outputHolds[device] += hold ? 1 : -1;
     }
     if (hold)
-        requestOutput();
+        requestOutput(device);
 }
 
-bool Engine::anyPlaying()
+bool Engine::anyPlaying(const QString &stream)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_outputHolds > 0)
-        return true;
-    return std::any_of(m_voices.begin(), m_voices.end(),
-                       [](const auto &v) { return v->state == VoiceState::Playing; });
+    for (const auto &hold : m_outputHolds) {
+        if (hold.second > 0 && streamFor(hold.first) == stream)
+            return true;
+    }
+    return std::any_of(m_voices.begin(), m_voices.end(), [&](const auto &v) {
+        return v->state == VoiceState::Playing && streamFor(v->outputDevice) == stream;
+    });
 }
 
-bool Engine::mix(float *out, size_t frames)
+bool Engine::mix(const QString &stream, float *out, size_t frames)
 {
     std::fill(out, out + frames * ChannelCount, 0.0f);
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_block;
     m_work.clear();
     for (const auto &voice : m_voices) {
-        if (voice->state == VoiceState::Playing)
+        if (voice->state == VoiceState::Playing && streamFor(voice->outputDevice) == stream)
             m_work.push_back({voice.get(), 0});
     }
     // A held output counts as sounding, so that it does not close for silence.
-    const bool audible = !m_work.empty() || m_outputHolds > 0;
+    bool held = false;
+    for (const auto &hold : m_outputHolds)
+        held = held || (hold.second > 0 && streamFor(hold.first) == stream);
+    const bool audible = !m_work.empty() || held;
     // A voice that ends may append its successor, starting mid-block.
     for (size_t i = 0; i < m_work.size(); ++i)
         mixVoice(*m_work[i].voice, m_work[i].offset, out, frames);
@@ -183,7 +254,9 @@ void Engine::endVoice(Voice &voice, size_t at)
         startVoice(*next);
         report.startedNext = next->owner;
         report.startedToken = next->playToken;
-        m_work.push_back({next.get(), at});
+        // A successor on another device starts there, with that stream's next block.
+        if (streamFor(next->outputDevice) == streamFor(voice.outputDevice))
+            m_work.push_back({next.get(), at});
     }
     if (voice.reportPending) {
         voice.reportPending = false;
@@ -208,11 +281,11 @@ void Engine::failVoice(Voice &voice)
     voice.reportPending = false;
 }
 
-void Engine::outputLost(const QString &)
+void Engine::outputLost(const QString &stream)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (const auto &voice : m_voices) {
-        if (voice->state == VoiceState::Playing) {
+        if (voice->state == VoiceState::Playing && streamFor(voice->outputDevice) == stream) {
             // Keep the position: a later play goes on where the sound stopped.
             voice->state = VoiceState::Stopped;
             if (voice->reportPending && voice->post) {

@@ -6,26 +6,33 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 // The mixer behind every TMediaPlayer: each player is a voice; the mixer adds the
-// playing voices, each at its own gain, block by block into the one output stream,
-// and hands a voice's end over to its successor on the very next sample.
+// playing voices, each at its own gain, block by block into the output stream of the
+// voice's device, and hands a voice's end over to its successor on the very next
+// sample. A voice whose chosen device the server does not offer (unplugged) plays on
+// the default output, and moves back as soon as the device is there again.
 //
 // Threads and who owns what:
 // - The Qt thread (players) changes voices, under Engine::mutex().
 // - The streaming thread of the output mixes: Engine::mix, under Engine::mutex(); it
 //   reads decoders (Decoder::read, which takes only the decoder's data lock).
-// - The output thread (AudioOutput.cpp) opens, watches and closes the stream. Its
-//   own state is under Output's lock; it calls the engine's hooks with that lock
-//   released, through a gate that closes when the output is destroyed.
+// - The output thread of each stream (AudioOutput.cpp) opens, watches and closes it.
+//   Its own state is under Output's lock; it calls the engine's hooks with that lock
+//   released, through a gate that closes when the output is destroyed. The streams
+//   themselves live until the engine ends, in m_outputs under m_outputsMutex.
+// - The device monitor's thread (SoundDevices.cpp) reports the devices there are;
+//   the engine keeps their names under Engine::mutex().
 // - A decoder's worker and GStreamer's threads fill the decoder, under its locks.
 // - Reports reach a player on the Qt thread only (queued), never inside the lock.
 // Lock order: Output's hook gate -> Engine::mutex() -> a decoder's locks. Output's
 // own lock is never held while calling the engine, and the engine's lock never
-// while calling Output (requestOutput, waitOutput).
+// while calling Output (requestOutput, waitOutput) or taking m_outputsMutex.
 namespace SoundEngine {
 
 class Output;
@@ -62,6 +69,8 @@ public:
     VoiceState state = VoiceState::Closed;
     std::shared_ptr<Decoder> decoder;
     quint32 deviceId = 0;
+    // The output device (sink) chosen for it; empty for the default output.
+    QString outputDevice;
     // Changes with every open and close; reports of an earlier session are dropped.
     quint64 session = 0;
     // Changes with every start of playback.
@@ -101,28 +110,36 @@ public:
     // Locked by the caller: starts a stopped, paused or ended voice.
     void startVoice(Voice &voice);
 
-    // Makes sure the output stream runs, without waiting.
-    void requestOutput();
-    // Waits until the output runs; empty text, or why there is no sound output.
-    QString waitOutput(std::chrono::milliseconds timeout);
-    // Keeps the output stream open while nothing plays (true), so that a sound
+    // The output stream that plays a voice choosing device (empty: the default) now.
+    // Makes sure it runs, without waiting.
+    void requestOutput(const QString &device);
+    // Waits until it runs; empty text, or why there is no sound output.
+    QString waitOutput(const QString &device, std::chrono::milliseconds timeout);
+    // Keeps that output stream open while nothing plays (true), so that a sound
     // prepared ahead starts at once; each true is ended by one false.
-    void holdOutput(bool hold);
+    void holdOutput(const QString &device, bool hold);
+    // Whether the sound server offers device now (the default output always counts).
+    bool deviceThere(const QString &device) const;
 
 private:
     Engine();
-    bool mix(float *out, size_t frames);
+    // Locked: the stream that plays a voice choosing device.
+    QString streamFor(const QString &device) const;
+    Output &output(const QString &stream);
+    void devicesChanged();
+    bool mix(const QString &stream, float *out, size_t frames);
     void mixVoice(Voice &voice, size_t offset, float *out, size_t frames);
     void endVoice(Voice &voice, size_t at);
     void failVoice(Voice &voice);
-    bool anyPlaying();
-    void outputLost(const QString &reason);
+    bool anyPlaying(const QString &stream);
+    void outputLost(const QString &stream);
 
     mutable std::mutex m_mutex;
     std::vector<std::shared_ptr<Voice>> m_voices;
     quint32 m_lastDeviceId = 0;
     quint64 m_block = 0;
-    int m_outputHolds = 0;
+    std::map<QString, int> m_outputHolds; // by chosen device
+    std::set<QString> m_devices;          // the devices the server offers
     struct Work
     {
         Voice *voice;
@@ -130,7 +147,9 @@ private:
     };
     std::vector<Work> m_work;
     std::vector<float> m_scratch;
-    std::unique_ptr<Output> m_output;
+    std::mutex m_outputsMutex;
+    std::map<QString, std::unique_ptr<Output>> m_outputs; // by device; "" the default
+    int m_deviceListener = 0;
 };
 
 } // namespace SoundEngine

@@ -10,6 +10,12 @@ namespace {
 
 const QString SectionOptions = QStringLiteral("Options");
 const QString SectionPosition = QStringLiteral("MainEventsPos");
+const QString SectionOutputs = QStringLiteral("Outputs");
+
+QString OutputKey(size_t Index)
+{
+    return QStringLiteral("Channel") + QString::number(Index + 1);
+}
 
 // Far beyond any screen; within it a rectangle's edges never overflow an int,
 // whatever a hand-edited file holds.
@@ -51,6 +57,8 @@ void TAppConfig::LoadFromIni(const TIniFileExt &Ini)
     const QRect Was = WindowRect;
     WindowRect = QRect(read("Left", Was.x()), read("Top", Was.y()), read("Width", Was.width()),
                        read("Height", Was.height()));
+    for (size_t i = 0; i < Outputs.size(); ++i)
+        Outputs[i] = Ini.ReadString(SectionOutputs, OutputKey(i), QString()).trimmed();
     Plans.LoadFromIni(Ini);
     Events.LoadFromIni(Ini);
     Plans.AdoptEvents(Events);
@@ -74,6 +82,24 @@ void TAppConfig::SaveToIni(TIniFileExt &Ini) const
     Ini.WriteInteger(SectionPosition, QStringLiteral("Top"), WindowRect.y());
     Ini.WriteInteger(SectionPosition, QStringLiteral("Width"), WindowRect.width());
     Ini.WriteInteger(SectionPosition, QStringLiteral("Height"), WindowRect.height());
+    // Only chosen devices are written, so that the files of everyone else stay as they
+    // were; a device given up again is cleared (empty is the default output too).
+    for (size_t i = 0; i < Outputs.size(); ++i) {
+        if (!Outputs[i].isEmpty() || Ini.ValueExists(SectionOutputs, OutputKey(i)))
+            Ini.WriteString(SectionOutputs, OutputKey(i), Outputs[i]);
+    }
     Events.SaveToIni(Ini);
     Plans.SaveToIni(Ini);
+}
+
+QString TAppConfig::OutputOf(qint32 Channel) const
+{
+    return Channel >= 1 && Channel <= qint32(Outputs.size()) ? Outputs[size_t(Channel - 1)]
+                                                             : QString();
+}
+
+void TAppConfig::SetOutputOf(qint32 Channel, const QString &Device)
+{
+    if (Channel >= 1 && Channel <= qint32(Outputs.size()))
+        Outputs[size_t(Channel - 1)] = Device.trimmed();
 }

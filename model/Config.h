@@ -7,6 +7,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <array>
+
 class TIniFileExt;
 
 // The program's settings and its event list, read from and written to one INI
@@ -28,6 +30,11 @@ public:
     qint32 MissedMinutes = 1;
     // Hold off suspend while events are still due today or a channel plays.
     bool KeepAwake = true;
+    // The output device (the sound server's sink name) of channels 1..5; empty for
+    // the default output.
+    std::array<QString, 5> Outputs;
+    QString OutputOf(qint32 Channel) const;
+    void SetOutputOf(qint32 Channel, const QString &Device);
     // Position and size of the events window, in pixels; the window applies it
     // only when neither its width nor its height is 0.
     QRect WindowRect;

@@ -2,7 +2,7 @@
 # Checks the program's layers from their includes:
 #   support -> model -> platform -> engine -> ui -> app
 # A folder may include its own headers and those of the layers before it, never one
-# after it. GStreamer and ALSA headers belong to engine/ only, D-Bus headers to
+# after it. GStreamer, ALSA and PulseAudio headers belong to engine/ only, D-Bus headers to
 # platform/ only, Qt SQL to the history store (model/History.*) only, libical to the
 # calendar import (model/CalendarImport.*) only, and support/ and model/ use no Qt Gui
 # or Qt Widgets header.
@@ -54,7 +54,7 @@ check_include() { # layer file:line included-name quote-char
         return
     fi
     case $name in
-    gst/* | alsa/* | asoundlib.h | sys/asoundlib.h)
+    gst/* | alsa/* | pulse/* | asoundlib.h | sys/asoundlib.h)
         [[ $layer == engine ]] || fault "$where" "<$name> belongs to engine/ only"
         ;;
     QDBus* | QtDBus/* | dbus/*)

@@ -13,7 +13,7 @@ RUN_PACKAGES=(
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
     gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-pulseaudio
-    fluid-soundfont-gm libasound2-dev libasound2-plugins alsa-utils libical-dev
+    fluid-soundfont-gm libasound2-dev libasound2-plugins alsa-utils libical-dev libpulse-dev
     fp-utils xchm xdg-utils qt6-wayland fonts-dejavu-extra
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
 )

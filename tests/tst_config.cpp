@@ -99,6 +99,7 @@ private Q_SLOTS:
     void allKindsRoundTrip();
     void saveFailureRaisesAndKeepsFile();
     void lastRunsAndScheduleOptions();
+    void outputDevicesRoundTrip();
 
 private:
     QString WriteFile(const QByteArray &Text);
@@ -409,6 +410,41 @@ void TstConfig::lastRunsAndScheduleOptions()
     Edited.Load();
     QCOMPARE(Edited.MissedMinutes, 1440);
     QVERIFY(Edited.Events.Items(0)->LastRun.isNull());
+}
+
+void TstConfig::outputDevicesRoundTrip()
+{
+    WriteFile("[Outputs]\n"
+              "Channel2=usb-speaker\n"
+              "Channel5= \"hdmi-out\" \n"
+              "Channel6=ignored\n"
+              "Extra=keep me\n");
+    TAppConfig Config(FPath);
+    Config.Load();
+    QCOMPARE(QList<QString>(Config.Outputs.begin(), Config.Outputs.end()),
+             QList<QString>({"", "usb-speaker", "", "", "hdmi-out"}));
+    QCOMPARE(Config.OutputOf(2), QStringLiteral("usb-speaker"));
+    QCOMPARE(Config.OutputOf(0), QString());
+    QCOMPARE(Config.OutputOf(6), QString());
+
+    // Back to the default, another one chosen: the rest of the section stays.
+    Config.SetOutputOf(2, QString());
+    Config.SetOutputOf(3, QStringLiteral("alsa_output.pci-0000_00_1f.3.analog-stereo"));
+    Config.SetOutputOf(9, QStringLiteral("nowhere"));
+    Config.Save();
+    const QByteArray Saved = ReadFile();
+    QVERIFY2(Saved.startsWith("[Outputs]\n"
+                              "Channel2=\n"
+                              "Channel5=hdmi-out\n"
+                              "Channel6=ignored\n"
+                              "Extra=keep me\n"
+                              "Channel3=alsa_output.pci-0000_00_1f.3.analog-stereo\n"),
+             Saved.constData());
+    TAppConfig Again(FPath);
+    Again.Load();
+    QCOMPARE(
+        QList<QString>(Again.Outputs.begin(), Again.Outputs.end()),
+        QList<QString>({"", "", "alsa_output.pci-0000_00_1f.3.analog-stereo", "", "hdmi-out"}));
 }
 
 QTEST_MAIN(TstConfig)

@@ -25,6 +25,7 @@ class TEventMediaItem;
 class TEventList;
 class TScheduler;
 class THistoryPage;
+class TOutputOptions;
 class TChecksRunner;
 class TClockSync;
 class TResumeWatcher;
@@ -187,6 +188,7 @@ public:
     TSleepInhibitor *SleepInhibitor = nullptr;
     TResumeWatcher *ResumeWatcher = nullptr;
     TClockSync *ClockSync = nullptr;
+    TOutputOptions *gbOutputs = nullptr;
     TImageList imEventIconsE;
     TImageList imEventIconsD;
     QTimer *MyTimer = nullptr;
@@ -225,6 +227,7 @@ private:
     void CreateInfoPages();
     void CreateInfoPageControls();
     void CreateHistoryPage();
+    void CreateOutputOptions(QWidget *Options);
     TRunRecord FLastProblem;
     void CreateScheduleOptions(QWidget *Options);
     void CreateKeepAwakeOption(QWidget *Options);

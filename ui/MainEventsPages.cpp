@@ -9,6 +9,7 @@
 #include "support/VersionInfo.h"
 #include "ui/LinkLabel.h"
 #include "ui/MainEvents.h"
+#include "ui/OutputOptions.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -280,6 +281,7 @@ void TMainEventsForm::CreateInfoPageControls()
     for (QCheckBox *box : {cbStartWin, cbStartMin})
         connect(box, &QCheckBox::clicked, this, &TMainEventsForm::SaveSettings);
     CreateScheduleOptions(options);
+    CreateOutputOptions(options);
 }
 
 void TMainEventsForm::CreateScheduleOptions(QWidget *Options)
@@ -314,6 +316,15 @@ void TMainEventsForm::CreateKeepAwakeOption(QWidget *Options)
     connect(cbKeepAwake, &QCheckBox::clicked, this, &TMainEventsForm::cbKeepAwakeClick);
 }
 
+void TMainEventsForm::CreateOutputOptions(QWidget *Options)
+{
+    gbOutputs = new TOutputOptions(Options);
+    const int top = qMax(Options->height(), Options->childrenRect().bottom() + 1) + 4;
+    gbOutputs->setGeometry(5, top, Options->width() - 10, gbOutputs->sizeHint().height());
+    Options->setFixedHeight(gbOutputs->geometry().bottom() + 5);
+    connect(gbOutputs, &TOutputOptions::Changed, this, &TMainEventsForm::SaveSettings);
+}
+
 void TMainEventsForm::LoadInfoTexts()
 {
     mmDonate_NT->setPlainText(ResourceText(QStringLiteral("TXT_DONATIONS")));
@@ -342,6 +353,7 @@ void TMainEventsForm::LoadOptions()
     const QSignalBlocker blocker(seMissedMinutes); // only the user's change is saved
     seMissedMinutes->setValue(AppConfig->MissedMinutes);
     cbKeepAwake->setChecked(AppConfig->KeepAwake);
+    gbOutputs->Reload();
     FLoadingOptions = false;
 }
 

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The output devices (sinks) of the desktop's sound server, as a client of the server
+// keeps them: their names, descriptions, mute and volume, kept current as devices come
+// and go. It connects in the background and again whenever the server restarts or
+// comes up late, so asking never waits for the server.
+namespace SoundEngine {
+
+struct SinkInfo
+{
+    QString Name;        // the stable name the server knows the device by
+    QString Description; // the name shown to people
+    bool Muted = false;
+    int VolumePercent = 100; // of the loudest of its channels
+};
+
+class SinkMonitor
+{
+public:
+    static SinkMonitor &instance();
+    ~SinkMonitor();
+    SinkMonitor(const SinkMonitor &) = delete;
+    SinkMonitor &operator=(const SinkMonitor &) = delete;
+
+    // Whether a sound server is connected and its devices are known.
+    bool connected() const;
+    QList<SinkInfo> sinks() const;
+    // The named device, or the server's default one for an empty name; none when the
+    // server does not offer it (or no server is connected).
+    std::optional<SinkInfo> find(const QString &name) const;
+
+    // Listener is called on the monitor's own thread, with no lock of the monitor
+    // held, after every change of the list (and of the connection). Returns an id
+    // for removeListener, which waits for a call in progress to end.
+    int addListener(std::function<void()> listener);
+    void removeListener(int id);
+
+    struct Private;
+
+private:
+    SinkMonitor();
+    std::unique_ptr<Private> d;
+};
+
+// How long an event waits for a sound server that is not there (the program started
+// before it, with the desktop) before it is given up.
+std::chrono::milliseconds SoundServerWait();
+void SetSoundServerWait(std::chrono::milliseconds wait);
+
+// Waits, letting the program's events run, until there is a sound output: at once
+// when a server is connected. Empty, or why there is none after SoundServerWait().
+QString WaitForSoundServer();
+
+} // namespace SoundEngine
