@@ -657,15 +657,17 @@ void TScheduler::SetDisabled(bool On)
 
 QString TScheduler::StatusText() const
 {
-    QStringList parts;
     if (FDisabled)
-        parts << tr("DISABLED");
-    else if (FMuted)
-        parts << tr("NO SOUNDS");
-    const QString outputs = FOutputWatch->Text();
-    if (!outputs.isEmpty())
-        parts << outputs;
-    return parts.join(QStringLiteral(" \u2013 "));
+        return tr("DISABLED");
+    if (FMuted)
+        return tr("NO SOUNDS");
+    // The status line is narrow: the details are its tooltip.
+    return StatusDetails().isEmpty() ? QString() : tr("NO DEVICE");
+}
+
+QString TScheduler::StatusDetails() const
+{
+    return FOutputWatch->Text();
 }
 
 QString TScheduler::Describe(const TEventItem &Event)

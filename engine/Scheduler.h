@@ -76,9 +76,11 @@ public:
     // Disable stops every channel and suspends the schedule; minutes that pass
     // while it is on are not caught up afterwards.
     void SetDisabled(bool On);
-    // "DISABLED", "NO SOUNDS" or empty, from the two switches; then the channels that
-    // play on the default output because their device is missing.
+    // "DISABLED", "NO SOUNDS" or empty, from the two switches; else "NO DEVICE" while
+    // a channel plays on the default output because its chosen device is missing.
     QString StatusText() const;
+    // Which channels those are, in words (empty when none).
+    QString StatusDetails() const;
 
     // The minute processed last; null before the first pass.
     QDateTime LastTick() const { return FLastTick; }

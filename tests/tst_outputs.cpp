@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -182,8 +183,11 @@ private Q_SLOTS:
         QCOMPARE(run.Result, TRunResult::Played);
         QVERIFY2(run.Reason.contains(QStringLiteral("\"second\" is missing")),
                  qPrintable(run.Reason));
-        QVERIFY2(scheduler()->StatusText().contains(QStringLiteral("Channel 2")),
-                 qPrintable(scheduler()->StatusText()));
+        QCOMPARE(scheduler()->StatusText(), QStringLiteral("NO DEVICE"));
+        auto *status = f->form->findChild<QLabel *>(QStringLiteral("lbStatus"));
+        QVERIFY(status && !status->isHidden());
+        QCOMPARE(status->toolTip(),
+                 QStringLiteral("Channel 2 plays on the default output: \"second\" is missing"));
         QTRY_COMPARE_WITH_TIMEOUT(soundingOn(QStringLiteral("testsink"), {2}), QStringLiteral("2"),
                                   10000);
 
@@ -192,6 +196,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(soundingOn(Second, {2}), QStringLiteral("2"), 15000);
         QTRY_COMPARE_WITH_TIMEOUT(soundingOn(QStringLiteral("testsink"), {2}), QString(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(scheduler()->StatusText(), QString(), 10000);
+        QVERIFY(status->isHidden());
     }
 
     void aMutedOutputIsToldWithTheRun_data()

@@ -107,6 +107,7 @@ void TMainEventsForm::ApplySynthVolume(qint32 Percent)
 void TMainEventsForm::UpdateStatusLabel()
 {
     const QString text = FScheduler->StatusText();
+    lbStatus->setToolTip(FScheduler->StatusDetails());
     if (text.isEmpty()) {
         lbStatus->clear();
         lbStatus->hide();
