@@ -33,7 +33,7 @@ QString TOutputWatch::Text() const
 {
     QStringList lines;
     for (auto it = FMissing.cbegin(); it != FMissing.cend(); ++it)
-        lines << QStringLiteral("Channel %1 plays on the default output: \"%2\" is missing")
+        lines << tr("Channel %1 plays on the default output: \"%2\" is missing")
                      .arg(it.key())
                      .arg(it.value());
     return lines.join(QStringLiteral("; "));
