@@ -175,7 +175,8 @@ private Q_SLOTS:
         // Taken again, it holds.
         inhibitor.Hold("Next event at 07:00: Stop playing");
         QTRY_COMPARE(logind.heldInhibitors().size(), 1);
-        QVERIFY(inhibitor.IsHeld());
+        // logind holds it before its answer reaches the program.
+        QTRY_VERIFY(inhibitor.IsHeld());
     }
 
     // Waking from a suspend runs what fell due during it at once, not at the next tick.
