@@ -69,7 +69,6 @@ public:
     // Whether an event's schedule includes Date (its time of day aside).
     bool RunsOn(const TEventItem &Event, const QDate &Date) const;
 
-    bool IsMuted() const { return FMuted; }
     bool IsDisabled() const { return FDisabled; }
     // Mute pauses every channel and holds newly started ones; off resumes them.
     void SetMuted(bool On);
@@ -81,9 +80,6 @@ public:
     QString StatusText() const;
     // Which channels those are, in words (empty when none).
     QString StatusDetails() const;
-
-    // The minute processed last; null before the first pass.
-    QDateTime LastTick() const { return FLastTick; }
 
     // Why the computer must stay awake now: the next enabled event due today, or
     // a channel that plays. Empty when nothing needs it, while disabled, and when

@@ -420,11 +420,6 @@ qsizetype TIniFileExt::KeyCount(const QString &Section) const
     return Count;
 }
 
-bool TIniFileExt::SectionExists(const QString &Section) const
-{
-    return SectionsNamed(Section) != nullptr;
-}
-
 bool TIniFileExt::ValueExists(const QString &Section, const QString &Ident) const
 {
     return FindLine(Section, Ident) != nullptr;

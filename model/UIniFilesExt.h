@@ -68,7 +68,6 @@ public:
 
     // The key names of Section, in file order.
     QStringList ReadSection(const QString &Section) const;
-    bool SectionExists(const QString &Section) const;
     bool ValueExists(const QString &Section, const QString &Ident) const;
     // How many key lines the sections of that name hold, duplicates included.
     qsizetype KeyCount(const QString &Section) const;

@@ -4,10 +4,10 @@
 
 TResumeWatcher::TResumeWatcher(QObject *Parent) : QObject(Parent)
 {
-    FListening = FLink.Bus().connect(
-        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
-        SLOT(PrepareForSleep(bool)));
+    FLink.Bus().connect(QStringLiteral("org.freedesktop.login1"),
+                        QStringLiteral("/org/freedesktop/login1"),
+                        QStringLiteral("org.freedesktop.login1.Manager"),
+                        QStringLiteral("PrepareForSleep"), this, SLOT(PrepareForSleep(bool)));
 }
 
 void TResumeWatcher::PrepareForSleep(bool Start)

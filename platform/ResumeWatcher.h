@@ -13,9 +13,6 @@ class TResumeWatcher : public QObject
 public:
     explicit TResumeWatcher(QObject *Parent = nullptr);
 
-    // Whether logind's signal is listened to (the system bus could be reached).
-    bool IsListening() const { return FListening; }
-
 Q_SIGNALS:
     void Resumed();
 
@@ -25,5 +22,4 @@ private Q_SLOTS:
 
 private:
     TSystemBusLink FLink;
-    bool FListening = false;
 };

@@ -241,8 +241,7 @@ void TstIniFileExt::readSectionListsKeysInFileOrder()
     const TIniFileExt Ini = FromText("[S]\nb=1\n; note\n a =2\n[T]\nc=3\n[s]\nd=4\nb=5\n");
     QCOMPARE(Ini.ReadSection("S"), QStringList({"b", "a", "d", "b"}));
     QCOMPARE(Ini.ReadSection("U"), QStringList());
-    QVERIFY(Ini.SectionExists("t"));
-    QVERIFY(!Ini.SectionExists("U"));
+    QCOMPARE(Ini.ReadSection("t"), QStringList({"c"})); // section names ignore case
     QVERIFY(Ini.ValueExists("S", "D"));
     QVERIFY(!Ini.ValueExists("T", "d"));
 }
