@@ -2,6 +2,7 @@
 
 #include "engine/GstSupport.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -186,7 +187,8 @@ void onPadAdded(GstElement *, GstPad *pad, gpointer data)
     }
     GstPad *sinkPad = gst_element_get_static_pad(d->convert, "sink");
     if (gst_pad_link(pad, sinkPad) != GST_PAD_LINK_OK)
-        d->fail(QStringLiteral("the audio stream cannot be converted"));
+        d->fail(
+            QCoreApplication::translate("AudioDecoder", "the audio stream cannot be converted"));
     gst_object_unref(sinkPad);
 }
 
@@ -222,13 +224,13 @@ QString checkFile(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        return QStringLiteral("the file does not exist");
+        return QCoreApplication::translate("AudioDecoder", "the file does not exist");
     if (info.isDir())
-        return QStringLiteral("it is a folder, not a file");
+        return QCoreApplication::translate("AudioDecoder", "it is a folder, not a file");
     if (!info.isFile())
-        return QStringLiteral("it is not a regular file");
+        return QCoreApplication::translate("AudioDecoder", "it is not a regular file");
     if (info.size() == 0)
-        return QStringLiteral("the file is empty");
+        return QCoreApplication::translate("AudioDecoder", "the file is empty");
     QFile probe(path);
     if (!probe.open(QIODevice::ReadOnly))
         return probe.errorString();
@@ -249,7 +251,8 @@ bool build(Decoder::Private &d)
                 gst_object_unref(e);
         }
         d.convert = nullptr;
-        d.fail(QStringLiteral("GStreamer's basic plugins are missing"));
+        d.fail(
+            QCoreApplication::translate("AudioDecoder", "GStreamer's basic plugins are missing"));
         return false;
     }
     d.appsink = GST_APP_SINK(sink);
@@ -344,7 +347,7 @@ bool preroll(Decoder::Private &d)
     if (!build(d))
         return false;
     if (gst_element_set_state(d.pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
-        d.fail(QStringLiteral("the file cannot be opened"));
+        d.fail(QCoreApplication::translate("AudioDecoder", "the file cannot be opened"));
 
     std::unique_lock<std::mutex> lock(d.mutex);
     d.changed.wait(lock, [&] { return d.released || d.failed || d.prerolled || d.noAudio; });
@@ -356,8 +359,9 @@ bool preroll(Decoder::Private &d)
     if (!first) {
         std::lock_guard<std::mutex> relock(d.mutex);
         d.error = d.missingDecoder.isEmpty()
-                      ? QStringLiteral("it contains no sound")
-                      : QStringLiteral("no decoder is installed for its sound (%1)")
+                      ? QCoreApplication::translate("AudioDecoder", "it contains no sound")
+                      : QCoreApplication::translate("AudioDecoder",
+                                                    "no decoder is installed for its sound (%1)")
                             .arg(d.missingDecoder);
         d.failed = true;
         d.changed.notify_all();
@@ -422,7 +426,8 @@ QString Decoder::waitReady(std::chrono::milliseconds timeout)
     if (d->failed)
         return d->error;
     if (!done)
-        return QStringLiteral("it did not become ready within %1 seconds")
+        return QCoreApplication::translate("AudioDecoder",
+                                           "it did not become ready within %1 seconds")
             .arg(std::chrono::duration_cast<std::chrono::seconds>(timeout).count());
     return QString();
 }

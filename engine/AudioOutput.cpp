@@ -3,6 +3,7 @@
 #include "engine/AudioDecoder.h"
 #include "engine/GstSupport.h"
 
+#include <QCoreApplication>
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 
@@ -160,7 +161,8 @@ bool Output::Private::startWith(const char *sinkFactory, QString &error)
 {
     GstElement *candidate = gst_element_factory_make(sinkFactory, nullptr);
     if (!candidate) {
-        error = QStringLiteral("%1 is not installed").arg(QLatin1String(sinkFactory));
+        error = QCoreApplication::translate("AudioOutput", "%1 is not installed")
+                    .arg(QLatin1String(sinkFactory));
         return false;
     }
     pipeline = gst_pipeline_new(nullptr);
@@ -188,14 +190,15 @@ bool Output::Private::startWith(const char *sinkFactory, QString &error)
     idleFrames = 0;
     lastMix = Clock::now().time_since_epoch().count();
     if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
-        error = QStringLiteral("%1 cannot be opened").arg(QLatin1String(sinkFactory));
+        error = QCoreApplication::translate("AudioOutput", "%1 cannot be opened")
+                    .arg(QLatin1String(sinkFactory));
     if (error.isEmpty()) {
         const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(StartTimeout);
         GstMessage *message =
             gst_bus_timed_pop_filtered(bus, GstClockTime(wait.count()),
                                        GstMessageType(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR));
         if (!message)
-            error = QStringLiteral("the sound server does not answer");
+            error = QCoreApplication::translate("AudioOutput", "the sound server does not answer");
         else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR)
             error = ErrorText(message);
         if (message)
@@ -289,7 +292,8 @@ void Output::Private::run()
         changed.wait_for(lock, ServiceInterval, [&] { return quit || broken; });
         if (!broken && Clock::now() - Clock::time_point(Clock::duration(lastMix)) > StallLimit) {
             broken = true;
-            lastError = QStringLiteral("the sound server stopped taking sound");
+            lastError =
+                QCoreApplication::translate("AudioOutput", "the sound server stopped taking sound");
         }
         const bool idle = idleFrames > LingerFrames && !requested;
         if (quit || broken || idle) {
@@ -364,8 +368,10 @@ QString Output::waitRunning(std::chrono::milliseconds timeout)
     if (d->running)
         return QString();
     if (!done)
-        return QStringLiteral("the sound server does not answer");
-    return d->lastError.isEmpty() ? QStringLiteral("no sound output can be opened") : d->lastError;
+        return QCoreApplication::translate("AudioOutput", "the sound server does not answer");
+    return d->lastError.isEmpty()
+               ? QCoreApplication::translate("AudioOutput", "no sound output can be opened")
+               : d->lastError;
 }
 
 } // namespace SoundEngine

@@ -2,6 +2,7 @@
 
 #include "engine/AudioDecoder.h"
 
+#include <QCoreApplication>
 #include <gst/audio/audio.h>
 #include <gst/gst.h>
 
@@ -51,7 +52,8 @@ QString ErrorText(GstMessage *message)
 {
     GError *error = nullptr;
     gst_message_parse_error(message, &error, nullptr);
-    QString text = error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
+    QString text = error ? QString::fromUtf8(error->message)
+                         : QCoreApplication::translate("GstSupport", "unknown error");
     g_clear_error(&error);
     while (text.endsWith(QLatin1Char('.')))
         text.chop(1);

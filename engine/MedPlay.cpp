@@ -165,9 +165,9 @@ void TMediaPlayerForm::openCopy(TMediaPlayer *player, const QString &copy)
         if (FCopyError.isEmpty())
             throw;
         if (!QFileInfo::exists(FMediaFile))
-            throw EMCIDeviceError(QStringLiteral("File not found: %1").arg(FMediaFile));
+            throw EMCIDeviceError(TMediaPlayer::tr("File not found: %1").arg(FMediaFile));
         throw EMCIDeviceError(
-            QStringLiteral("Cannot play \"%1\": %2.").arg(FMediaFile, FCopyError));
+            TMediaPlayer::tr("Cannot play \"%1\": %2.").arg(FMediaFile, FCopyError));
     }
     player->TimeFormat = TMPTimeFormats::tfMilliseconds;
     player->Notify = true;

@@ -1,5 +1,6 @@
 #include "engine/MediaCopy.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -31,18 +32,19 @@ QString copyFile(CopyJob &job)
 {
     const QFileInfo info(job.source);
     if (!info.exists())
-        return QStringLiteral("the file does not exist");
+        return QCoreApplication::translate("MediaCopy", "the file does not exist");
     if (info.isDir())
-        return QStringLiteral("it is a folder, not a file");
+        return QCoreApplication::translate("MediaCopy", "it is a folder, not a file");
     if (!info.isFile())
-        return QStringLiteral("it is not a regular file");
+        return QCoreApplication::translate("MediaCopy", "it is not a regular file");
     QFile in(job.source);
     if (!in.open(QIODevice::ReadOnly))
         return in.errorString();
     QFile::remove(job.target);
     QFile out(job.target);
     if (!out.open(QIODevice::WriteOnly))
-        return QStringLiteral("cannot write the copy %1: %2").arg(job.target, out.errorString());
+        return QCoreApplication::translate("MediaCopy", "cannot write the copy %1: %2")
+            .arg(job.target, out.errorString());
     // Small enough that a slow share still shows progress well within the stall limit.
     QByteArray chunk(64 * 1024, Qt::Uninitialized);
     for (;;) {
@@ -52,7 +54,7 @@ QString copyFile(CopyJob &job)
         if (n == 0)
             break;
         if (out.write(chunk.constData(), n) != n)
-            return QStringLiteral("cannot write the copy %1: %2")
+            return QCoreApplication::translate("MediaCopy", "cannot write the copy %1: %2")
                 .arg(job.target, out.errorString());
         std::lock_guard<std::mutex> lock(job.mutex);
         if (job.abandoned)
@@ -93,7 +95,7 @@ QString CopyMediaFile(const QString &Source, const QString &Target)
             lock, StallLimit, [&] { return job->finished || job->progress != seen; });
         if (!moved) {
             job->abandoned = true;
-            return QStringLiteral("reading the file stalled");
+            return QCoreApplication::translate("MediaCopy", "reading the file stalled");
         }
     }
     return job->error;

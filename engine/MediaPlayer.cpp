@@ -2,7 +2,9 @@
 
 #include "engine/SoundEngine.h"
 #include "support/Exceptions.h"
+#include "support/Translations.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -63,7 +65,7 @@ using Lock = std::lock_guard<std::mutex>;
 // GStreamer's texts are sentences; inside ours they follow a colon.
 QString asClause(QString text)
 {
-    if (text.size() > 1 && text.at(0).isUpper() && text.at(1).isLower())
+    if (ClausesStartLowerCase() && text.size() > 1 && text.at(0).isUpper() && text.at(1).isLower())
         text[0] = text.at(0).toLower();
     return text;
 }
@@ -119,15 +121,14 @@ void TMediaPlayer::Open()
         const QString output = engine.waitOutput(
             FOutputDevice, std::max<std::chrono::milliseconds>(left, MinOutputWait));
         if (!output.isEmpty())
-            problem = QStringLiteral("there is no sound output (%1)").arg(output);
+            problem = tr("there is no sound output (%1)").arg(output);
     }
     if (!problem.isEmpty()) {
         decoder->release();
         // A missing file is named in the same words everywhere.
         if (!QFileInfo::exists(FileName))
-            throw EMCIDeviceError(QStringLiteral("File not found: %1").arg(name));
-        throw EMCIDeviceError(
-            QStringLiteral("Cannot play \"%1\": %2.").arg(name, asClause(problem)));
+            throw EMCIDeviceError(tr("File not found: %1").arg(name));
+        throw EMCIDeviceError(tr("Cannot play \"%1\": %2.").arg(name, asClause(problem)));
     }
     Lock lock(engine.mutex());
     SoundEngine::Voice &v = *FVoice;

@@ -587,8 +587,8 @@ void TScheduler::ExecuteShutdown()
     // no logind), it goes on running the schedule, and the failure is reported.
     const QString refusal = PowerOffRefusal();
     if (!refusal.isEmpty())
-        throw ESorvError(QStringLiteral("The computer was not shut down: %1. Sorv goes on running.")
-                             .arg(refusal));
+        throw ESorvError(
+            tr("The computer was not shut down: %1. Sorv goes on running.").arg(refusal));
     ExecuteClose();
 }
 
@@ -637,7 +637,7 @@ void TScheduler::SetMuted(bool On)
         PauseAllChannels();
     else
         ResumeAllChannels();
-    RecordNote(On ? QStringLiteral("Mute on") : QStringLiteral("Mute off"));
+    RecordNote(On ? tr("Mute on") : tr("Mute off"));
 }
 
 void TScheduler::SetDisabled(bool On)
@@ -652,7 +652,7 @@ void TScheduler::SetDisabled(bool On)
     Q_EMIT DisableSwitched(On);
     if (On)
         StopAllChannels();
-    RecordNote(On ? QStringLiteral("Disable on") : QStringLiteral("Disable off"));
+    RecordNote(On ? tr("Disable on") : tr("Disable off"));
 }
 
 QString TScheduler::StatusText() const
@@ -678,17 +678,17 @@ QString TScheduler::Describe(const TEventItem &Event)
         return static_cast<const TEventMediaItem &>(Event).MediaFile +
                QStringLiteral(" (%1)").arg(volume);
     case etVolume:
-        return QStringLiteral("Master Volume : ") + volume;
+        return tr("Master Volume : %1").arg(volume);
     case etStop:
-        return QStringLiteral("Stop playing");
+        return tr("Stop playing");
     case etClose:
-        return QStringLiteral("Close this application");
+        return tr("Close this application");
     case etShutdown:
-        return QStringLiteral("Shutdown computer");
+        return tr("Shutdown computer");
     case etVolumeWave:
-        return QStringLiteral("Wave Volume : ") + volume;
+        return tr("Wave Volume : %1").arg(volume);
     case etVolumeSynth:
-        return QStringLiteral("Synth Volume : ") + volume;
+        return tr("Synth Volume : %1").arg(volume);
     default:
         return QString();
     }
@@ -715,7 +715,7 @@ TRunRecord TScheduler::RecordFor(const TEventItem &Event, TRunTrigger Trigger) c
     record.Result = ResultOf(Event);
     if (Event.EventType == etMedia && !QFileInfo(record.MediaFile).isFile()) {
         record.Result = TRunResult::Failed;
-        record.Reason = QStringLiteral("File not found: %1").arg(record.MediaFile);
+        record.Reason = tr("File not found: %1").arg(record.MediaFile);
     }
     record.Description = Describe(Event);
     return record;

@@ -1,6 +1,7 @@
 #include "model/Alerts.h"
 
 #include "model/EventList.h"
+#include "support/Translations.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -15,19 +16,14 @@ QString Clock(int Hour, int Minute)
 }
 
 // "File not found: /srv/bells/end.mp3" -> "file not found": the hint has no room for
-// the path, which the History page shows. The reason follows "failed:" in lower case
-// in English; a language whose nouns keep their capital (German) says "no".
+// the path, which the History page shows.
 QString ShortReason(const QString &Reason)
 {
     QString text = Reason;
     const qsizetype path = text.indexOf(QStringLiteral(": /"));
     if (path >= 0)
         text.truncate(path);
-    const bool lower = QCoreApplication::translate(
-                           "Alerts", "LOWER_CASE_REASON",
-                           "Translate as \"no\" where the reason after \"failed:\" keeps its "
-                           "capital letter") != QLatin1String("no");
-    if (lower && text.size() > 1 && text.at(1).isLower())
+    if (ClausesStartLowerCase() && text.size() > 1 && text.at(1).isLower())
         text[0] = text.at(0).toLower();
     return text;
 }

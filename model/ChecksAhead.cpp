@@ -3,6 +3,7 @@
 #include "model/Alerts.h"
 #include "model/EventList.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 
@@ -39,11 +40,13 @@ QString FileProblem(const QString &FileName, const TMediaProbe &Probe)
 {
     const QFileInfo file(FileName);
     if (!file.isFile())
-        return QStringLiteral("File not found: %1").arg(FileName);
+        return QCoreApplication::translate("ChecksAhead", "File not found: %1").arg(FileName);
     if (!file.isReadable())
-        return QStringLiteral("Cannot read: %1").arg(FileName);
+        return QCoreApplication::translate("ChecksAhead", "Cannot read: %1").arg(FileName);
     const QString problem = Probe ? Probe(FileName) : QString();
-    return problem.isEmpty() ? QString() : QStringLiteral("Cannot open: %1").arg(problem);
+    return problem.isEmpty()
+               ? QString()
+               : QCoreApplication::translate("ChecksAhead", "Cannot open: %1").arg(problem);
 }
 
 // A channel some media event plays on before Index's time of day (or at it, earlier
@@ -102,7 +105,8 @@ QList<TCheckFinding> CheckAhead(const QList<TCheckEvent> &Events, const TMediaPr
         const TCheckEvent &event = Events.at(i);
         QString reason;
         if (!IsTimeOfDay(event.Hour, event.Minute)) {
-            reason = QStringLiteral("Never falls due: %1:%2 is not a time of day")
+            reason = QCoreApplication::translate("ChecksAhead",
+                                                 "Never falls due: %1:%2 is not a time of day")
                          .arg(event.Hour, 2, 10, QLatin1Char('0'))
                          .arg(event.Minute, 2, 10, QLatin1Char('0'));
         } else if (!event.NextDue.isValid()) {
@@ -112,10 +116,12 @@ QList<TCheckFinding> CheckAhead(const QList<TCheckEvent> &Events, const TMediaPr
                 probed.insert(event.MediaFile, FileProblem(event.MediaFile, Probe));
             reason = probed.value(event.MediaFile);
             if (reason.isEmpty() && event.Volume <= 0)
-                reason = QStringLiteral("Plays at volume 0: nothing will be heard");
+                reason = QCoreApplication::translate("ChecksAhead",
+                                                     "Plays at volume 0: nothing will be heard");
         } else if (event.EventType == etStop && event.Channel >= 1 && event.Channel <= 5 &&
                    !PlaysBefore(Events, i, event.Channel)) {
-            reason = QStringLiteral("Stops channel %1, which no earlier event plays on")
+            reason = QCoreApplication::translate(
+                         "ChecksAhead", "Stops channel %1, which no earlier event plays on")
                          .arg(event.Channel);
         }
         if (!reason.isEmpty())

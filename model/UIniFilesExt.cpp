@@ -2,6 +2,7 @@
 
 #include "support/Exceptions.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -551,9 +552,11 @@ void TIniFileExt::UpdateFile() const
 {
     // Writing a file that could not be read whole would drop what was not read.
     if (FPartlyRead)
-        throw EIniFileError(QStringLiteral("Unable to write to %1").arg(FFileName));
+        throw EIniFileError(
+            QCoreApplication::translate("TIniFileExt", "Unable to write to %1").arg(FFileName));
     QSaveFile File(FFileName);
     const QByteArray Data = SaveToData();
     if (!File.open(QIODevice::WriteOnly) || File.write(Data) != Data.size() || !File.commit())
-        throw EIniFileError(QStringLiteral("Unable to write to %1").arg(FFileName));
+        throw EIniFileError(
+            QCoreApplication::translate("TIniFileExt", "Unable to write to %1").arg(FFileName));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/SystemBus.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 
@@ -29,21 +30,24 @@ QString requestFromLogind(const QString &can, const QString &action)
     TSystemBusLink link;
     QDBusConnection bus = link.Bus();
     if (!bus.isConnected())
-        return QStringLiteral("the system bus cannot be reached");
+        return QCoreApplication::translate("Logind", "the system bus cannot be reached");
     const QDBusMessage answer = bus.call(LogindCall(can), QDBus::Block, kReplyTimeoutMs);
     const QString allowed = answer.arguments().value(0).toString();
     if (answer.type() != QDBusMessage::ReplyMessage)
-        return QStringLiteral("logind does not answer (%1)").arg(answer.errorMessage());
+        return QCoreApplication::translate("Logind", "logind does not answer (%1)")
+            .arg(answer.errorMessage());
     if (allowed != QLatin1String("yes")) {
         // "challenge" would need a password nobody is there to type.
-        return QStringLiteral("this user may not do it (logind answers %1 with \"%2\")")
+        return QCoreApplication::translate(
+                   "Logind", "this user may not do it (logind answers %1 with \"%2\")")
             .arg(can, allowed);
     }
     QDBusMessage request = LogindCall(action);
     request << false; // interactive: never ask the user
     const QDBusMessage reply = bus.call(request, QDBus::Block, kReplyTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage)
-        return QStringLiteral("logind refused (%1)").arg(reply.errorMessage());
+        return QCoreApplication::translate("Logind", "logind refused (%1)")
+            .arg(reply.errorMessage());
     return QString();
 }
 

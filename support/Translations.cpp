@@ -26,6 +26,14 @@ QString TranslationsFolder()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/translations");
 }
 
+bool ClausesStartLowerCase()
+{
+    return QCoreApplication::translate(
+               "Translations", "LOWER_CASE_CLAUSE",
+               "Translate as \"no\" where a reason after a colon keeps its capital letter") !=
+           QLatin1String("no");
+}
+
 bool InstallTranslations(const QLocale &Locale, const QString &Folder)
 {
     installTranslator(Locale, QStringLiteral("qtbase"),

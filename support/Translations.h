@@ -12,3 +12,8 @@ QString TranslationsFolder();
 // translation leaves the English texts. Returns whether the program's own
 // translation was found.
 bool InstallTranslations(const QLocale &Locale, const QString &Folder);
+
+// Whether a reason that follows a colon inside a sentence ("Cannot play "bell":
+// the file does not exist.") starts in lower case in the program's language: it
+// does in English, not in German, where a noun keeps its capital.
+bool ClausesStartLowerCase();

@@ -4,7 +4,9 @@
 #include "EventsWindowFixture.h"
 #include "support/TestWarnings.h"
 
+#include "engine/Scheduler.h"
 #include "model/Alerts.h"
+#include "model/ChecksAhead.h"
 #include "model/DayReport.h"
 #include "support/MsgBoxRecorder.h"
 #include "support/Translations.h"
@@ -189,39 +191,52 @@ private Q_SLOTS:
         QCOMPARE(NextEventText(f.events(), QDateTime(f.today, QTime(6, 0))), next);
     }
 
-    // A failure as the History page and the tray say it. The reason comes in the
-    // user's language from where it arose; German keeps its capital after "failed:".
+    // A failure as the check ahead finds it and the History page and the tray say
+    // it; German keeps its capital after "failed:". The scheduler's words for an event.
     void problemsInTheUsersLanguage_data()
     {
         QTest::addColumn<QString>("locale");
-        QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("result");
         QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("volume");
         QTest::newRow("German") << "de_DE"
-                                << "Datei nicht gefunden: /srv/Bell.mp3"
                                 << "Fehlgeschlagen: Datei nicht gefunden: /srv/Bell.mp3 (verspätet)"
-                                << "10:45 Bell fehlgeschlagen: Datei nicht gefunden";
+                                << "10:45 Bell fehlgeschlagen: Datei nicht gefunden"
+                                << "Master-Lautstärke: 30%";
         QTest::newRow("no translation") << "sw_KE"
-                                        << "File not found: /srv/Bell.mp3"
                                         << "Failed: File not found: /srv/Bell.mp3 (late)"
-                                        << "10:45 Bell failed: file not found";
+                                        << "10:45 Bell failed: file not found"
+                                        << "Master Volume : 30%";
     }
     void problemsInTheUsersLanguage()
     {
         QFETCH(QString, locale);
-        QFETCH(QString, reason);
         InstallTranslations(QLocale(locale), buildTranslations());
+        TCheckEvent check;
+        check.EventType = etMedia;
+        check.Hour = 10;
+        check.Minute = 45;
+        check.Volume = 80;
+        check.MediaFile = QStringLiteral("/srv/Bell.mp3"); // not on this machine
+        check.NextDue = QDateTime(QDate(2026, 3, 9), QTime(10, 45));
+        const QList<TCheckFinding> findings = CheckAhead({check}, {});
+        QCOMPARE(findings.size(), 1);
+
         TRunRecord record;
-        record.Due = QDateTime(QDate(2026, 3, 9), QTime(10, 45));
+        record.Due = check.NextDue;
         record.Ran = record.Due.addSecs(200);
         record.EventType = etMedia;
         record.Channel = 1;
-        record.MediaFile = QStringLiteral("/srv/Bell.mp3");
+        record.MediaFile = check.MediaFile;
         record.Trigger = TRunTrigger::CatchUp;
         record.Result = TRunResult::Failed;
-        record.Reason = reason;
+        record.Reason = findings.first().Reason;
         QTEST(HistoryResultText(record), "result");
         QTEST(ProblemLine(record), "line");
+
+        TEventList events;
+        QTEST(TScheduler::Describe(*events.Items(events.AddVolume(7, 0, -1, true, false, 30))),
+              "volume");
     }
 
     // Every text in the German translation has its German text, in each plural form,

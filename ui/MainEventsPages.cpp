@@ -398,8 +398,8 @@ void TMainEventsForm::StartWinFailed()
 {
     // The folder is the machine's: an ordinary user may not write there. The box
     // and the stored option then say what is true, that nothing starts Sorv.
-    const QString text = QStringLiteral("Sorv cannot be set to start at log-on: the folder "
-                                        "%1 cannot be written.")
+    const QString text = tr("Sorv cannot be set to start at log-on: the folder "
+                            "%1 cannot be written.")
                              .arg(QDir::toNativeSeparators(AutoRunFolder()));
     cbStartWin->setChecked(false);
     // At start-up nobody may be there to answer a message box.

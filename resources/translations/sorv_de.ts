@@ -4,11 +4,6 @@
 <context>
     <name>Alerts</name>
     <message>
-        <source>LOWER_CASE_REASON</source>
-        <comment>Translate as &quot;no&quot; where the reason after &quot;failed:&quot; keeps its capital letter</comment>
-        <translation>no</translation>
-    </message>
-    <message>
         <source>now</source>
         <translation>jetzt</translation>
     </message>
@@ -78,6 +73,72 @@
     </message>
 </context>
 <context>
+    <name>AudioDecoder</name>
+    <message>
+        <source>the audio stream cannot be converted</source>
+        <translation>der Audiostrom kann nicht umgewandelt werden</translation>
+    </message>
+    <message>
+        <source>the file does not exist</source>
+        <translation>die Datei existiert nicht</translation>
+    </message>
+    <message>
+        <source>it is a folder, not a file</source>
+        <translation>das ist ein Ordner, keine Datei</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>das ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>the file is empty</source>
+        <translation>die Datei ist leer</translation>
+    </message>
+    <message>
+        <source>GStreamer&apos;s basic plugins are missing</source>
+        <translation>die Grundmodule von GStreamer fehlen</translation>
+    </message>
+    <message>
+        <source>the file cannot be opened</source>
+        <translation>die Datei kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>it contains no sound</source>
+        <translation>die Datei enthält keinen Ton</translation>
+    </message>
+    <message>
+        <source>no decoder is installed for its sound (%1)</source>
+        <translation>für den Ton der Datei ist kein Decoder installiert (%1)</translation>
+    </message>
+    <message>
+        <source>it did not become ready within %1 seconds</source>
+        <translation>die Datei war nicht innerhalb von %1 Sekunden bereit</translation>
+    </message>
+</context>
+<context>
+    <name>AudioOutput</name>
+    <message>
+        <source>%1 is not installed</source>
+        <translation>%1 ist nicht installiert</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened</source>
+        <translation>%1 kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>the sound server does not answer</source>
+        <translation>der Soundserver antwortet nicht</translation>
+    </message>
+    <message>
+        <source>the sound server stopped taking sound</source>
+        <translation>der Soundserver nimmt keinen Ton mehr an</translation>
+    </message>
+    <message>
+        <source>no sound output can be opened</source>
+        <translation>keine Tonausgabe lässt sich öffnen</translation>
+    </message>
+</context>
+<context>
     <name>CalendarImport</name>
     <message>
         <source>This is not a complete iCalendar file.</source>
@@ -98,6 +159,33 @@
     <message>
         <source>The calendar file has more than %1 days to import.</source>
         <translation>Die Kalenderdatei enthält mehr als %1 Tage zum Importieren.</translation>
+    </message>
+</context>
+<context>
+    <name>ChecksAhead</name>
+    <message>
+        <source>File not found: %1</source>
+        <translation>Datei nicht gefunden: %1</translation>
+    </message>
+    <message>
+        <source>Cannot read: %1</source>
+        <translation>Nicht lesbar: %1</translation>
+    </message>
+    <message>
+        <source>Cannot open: %1</source>
+        <translation>Kann nicht geöffnet werden: %1</translation>
+    </message>
+    <message>
+        <source>Never falls due: %1:%2 is not a time of day</source>
+        <translation>Wird nie fällig: %1:%2 ist keine Uhrzeit</translation>
+    </message>
+    <message>
+        <source>Plays at volume 0: nothing will be heard</source>
+        <translation>Spielt mit Lautstärke 0: Es wird nichts zu hören sein</translation>
+    </message>
+    <message>
+        <source>Stops channel %1, which no earlier event plays on</source>
+        <translation>Stoppt Kanal %1, auf dem kein früheres Ereignis spielt</translation>
     </message>
 </context>
 <context>
@@ -140,6 +228,55 @@
     <message>
         <source>An unexpected error occurred.</source>
         <translation>Ein unerwarteter Fehler ist aufgetreten.</translation>
+    </message>
+</context>
+<context>
+    <name>GstSupport</name>
+    <message>
+        <source>unknown error</source>
+        <translation>unbekannter Fehler</translation>
+    </message>
+</context>
+<context>
+    <name>Logind</name>
+    <message>
+        <source>the system bus cannot be reached</source>
+        <translation>der Systembus ist nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>logind does not answer (%1)</source>
+        <translation>logind antwortet nicht (%1)</translation>
+    </message>
+    <message>
+        <source>this user may not do it (logind answers %1 with &quot;%2&quot;)</source>
+        <translation>dieser Benutzer darf das nicht (logind beantwortet %1 mit „%2“)</translation>
+    </message>
+    <message>
+        <source>logind refused (%1)</source>
+        <translation>logind hat abgelehnt (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>MediaCopy</name>
+    <message>
+        <source>the file does not exist</source>
+        <translation>die Datei existiert nicht</translation>
+    </message>
+    <message>
+        <source>it is a folder, not a file</source>
+        <translation>das ist ein Ordner, keine Datei</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>das ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>cannot write the copy %1: %2</source>
+        <translation>die Kopie %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>reading the file stalled</source>
+        <translation>das Lesen der Datei stockt</translation>
     </message>
 </context>
 <context>
@@ -610,6 +747,13 @@ Die Hilfe liegt hier:
     </message>
 </context>
 <context>
+    <name>TIniFileExt</name>
+    <message>
+        <source>Unable to write to %1</source>
+        <translation>%1 kann nicht geschrieben werden</translation>
+    </message>
+</context>
+<context>
     <name>TMainEventsForm</name>
     <message>
         <source>Version </source>
@@ -839,6 +983,21 @@ Die Hilfe liegt hier:
         <source>Delete the plan &quot;%1&quot; with its %2 event(s) and %3 calendar entries?</source>
         <translation>Den Plan „%1“ mit seinen Ereignissen (%2) und Kalendereinträgen (%3) löschen?</translation>
     </message>
+    <message>
+        <source>Sorv cannot be set to start at log-on: the folder %1 cannot be written.</source>
+        <translation>Sorv kann nicht beim Anmelden gestartet werden: Der Ordner %1 ist nicht beschreibbar.</translation>
+    </message>
+</context>
+<context>
+    <name>TMediaPlayer</name>
+    <message>
+        <source>Cannot play &quot;%1&quot;: %2.</source>
+        <translation>„%1“ kann nicht abgespielt werden: %2.</translation>
+    </message>
+    <message>
+        <source>there is no sound output (%1)</source>
+        <translation>es gibt keine Tonausgabe (%1)</translation>
+    </message>
 </context>
 <context>
     <name>TScheduler</name>
@@ -849,6 +1008,54 @@ Die Hilfe liegt hier:
     <message>
         <source>NO SOUNDS</source>
         <translation>KEIN TON</translation>
+    </message>
+    <message>
+        <source>The computer was not shut down: %1. Sorv goes on running.</source>
+        <translation>Der Computer wurde nicht heruntergefahren: %1. Sorv läuft weiter.</translation>
+    </message>
+    <message>
+        <source>Mute on</source>
+        <translation>Stumm ein</translation>
+    </message>
+    <message>
+        <source>Mute off</source>
+        <translation>Stumm aus</translation>
+    </message>
+    <message>
+        <source>Disable on</source>
+        <translation>Sperren ein</translation>
+    </message>
+    <message>
+        <source>Disable off</source>
+        <translation>Sperren aus</translation>
+    </message>
+    <message>
+        <source>Master Volume : %1</source>
+        <translation>Master-Lautstärke: %1</translation>
+    </message>
+    <message>
+        <source>Stop playing</source>
+        <translation>Wiedergabe stoppen</translation>
+    </message>
+    <message>
+        <source>Close this application</source>
+        <translation>Dieses Programm beenden</translation>
+    </message>
+    <message>
+        <source>Shutdown computer</source>
+        <translation>Computer herunterfahren</translation>
+    </message>
+    <message>
+        <source>Wave Volume : %1</source>
+        <translation>Wave-Lautstärke: %1</translation>
+    </message>
+    <message>
+        <source>Synth Volume : %1</source>
+        <translation>Synth-Lautstärke: %1</translation>
+    </message>
+    <message>
+        <source>The file %1 does not exist</source>
+        <translation>Die Datei %1 existiert nicht</translation>
     </message>
 </context>
 <context>
@@ -888,6 +1095,14 @@ Die Hilfe liegt hier:
     <message>
         <source>Sorv ended</source>
         <translation>Sorv beendet</translation>
+    </message>
+</context>
+<context>
+    <name>Translations</name>
+    <message>
+        <source>LOWER_CASE_CLAUSE</source>
+        <comment>Translate as &quot;no&quot; where a reason after a colon keeps its capital letter</comment>
+        <translation>no</translation>
     </message>
 </context>
 <context>
