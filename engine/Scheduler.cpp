@@ -296,7 +296,7 @@ bool TScheduler::RunDue(TEventPassCursor &Pass, const TDue &Due, qint64 Now)
         record.Result = TRunResult::Skipped;
     } else if (late > MissedMinutes()) {
         record.Result = TRunResult::Missed;
-        record.Reason = QStringLiteral("%1 minutes late").arg(late);
+        record.Reason = tr("%1 minutes late").arg(late);
     } else {
         // Counted as run before it runs: it may let messages run, or fail.
         event->LastRun = record.Due;
@@ -310,7 +310,7 @@ bool TScheduler::RunDue(TEventPassCursor &Pass, const TDue &Due, qint64 Now)
             record.Reason = ErrorText(error);
         } catch (...) {
             record.Result = TRunResult::Failed;
-            record.Reason = QStringLiteral("An unexpected error occurred.");
+            record.Reason = tr("An unexpected error occurred.");
         }
     }
     record.Ran = SchedulerNow();
@@ -397,13 +397,13 @@ QString TScheduler::StayAwakeReason() const
         return QString();
     const QDateTime now = SchedulerNow();
     if (const TEventItem *next = NextDueToday(now))
-        return QStringLiteral("Next event at %1: %2")
+        return tr("Next event at %1: %2")
             .arg(QTime(next->Hour, next->Minute).toString(QStringLiteral("HH:mm")),
                  Describe(*next));
     for (qint32 channel = 1; channel <= kChannels; ++channel) {
         const TMediaPlayerForm *form = ChannelForm(channel);
         if (form && form->IsPlaying())
-            return QStringLiteral("Channel %1 is playing").arg(channel);
+            return tr("Channel %1 is playing").arg(channel);
     }
     return QString();
 }
@@ -521,7 +521,7 @@ void TScheduler::StopAllAndClearMarks()
     if (AppConfig)
         AppConfig->Events.ClearRunMarks();
     Q_EMIT MarksChanged();
-    RecordNote(QStringLiteral("Stop ALL"));
+    RecordNote(tr("Stop ALL"));
 }
 
 void TScheduler::PlayMedia(qint32 Channel, const QString &FileName, qint32 Volume)

@@ -1,5 +1,6 @@
 #include "platform/SleepInhibitor.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -58,7 +59,7 @@ void TSleepInhibitor::Taken(const QDBusMessage &Reply, quint64 Request)
     const auto handed = Reply.arguments().value(0).value<QDBusUnixFileDescriptor>();
     const int copy = handed.isValid() ? ::fcntl(handed.fileDescriptor(), F_DUPFD_CLOEXEC, 0) : -1;
     if (copy < 0) {
-        Q_EMIT Failed(QStringLiteral("logind gave no inhibitor"));
+        Q_EMIT Failed(QCoreApplication::translate("SleepInhibitor", "logind gave no inhibitor"));
         return;
     }
     // The new one is held before the old one closes: no moment without.

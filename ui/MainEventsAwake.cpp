@@ -29,7 +29,7 @@ void TMainEventsForm::CreateAwakeWatch()
             Qt::QueuedConnection);
 
     ClockSync = new TClockSync(this);
-    lbClock = new QLabel(QStringLiteral("Clock not synchronised"), tsEvents);
+    lbClock = new QLabel(tr("Clock not synchronised"), tsEvents);
     lbClock->setObjectName(QStringLiteral("lbClock"));
     lbClock->hide();
     // A line of its own below the page, shown only while the clock is not kept right.
@@ -44,6 +44,5 @@ void TMainEventsForm::CreateAwakeWatch()
 
 QString TMainEventsForm::ClockNote() const
 {
-    return ClockSync && !ClockSync->IsSynchronised() ? QStringLiteral("Clock not synchronised")
-                                                     : QString();
+    return ClockSync && !ClockSync->IsSynchronised() ? tr("Clock not synchronised") : QString();
 }

@@ -287,13 +287,13 @@ void TMainEventsForm::CreateInfoPageControls()
 void TMainEventsForm::CreateScheduleOptions(QWidget *Options)
 {
     // "Run events missed by up to [N] minutes"
-    auto *before = new QLabel(QStringLiteral("Run events missed by up to"), Options);
+    auto *before = new QLabel(tr("Run events missed by up to"), Options);
     before->setObjectName(QStringLiteral("lbMissedMinutes"));
     seMissedMinutes = new QSpinBox(Options);
     seMissedMinutes->setObjectName(QStringLiteral("seMissedMinutes"));
     seMissedMinutes->setRange(0, 1440);
     seMissedMinutes->setKeyboardTracking(false); // a change counts once typed in full
-    auto *after = new QLabel(QStringLiteral("minutes"), Options);
+    auto *after = new QLabel(tr("minutes"), Options);
     before->setBuddy(seMissedMinutes);
     before->adjustSize();
     before->move(7, 37);
@@ -309,9 +309,9 @@ void TMainEventsForm::CreateScheduleOptions(QWidget *Options)
 
 void TMainEventsForm::CreateKeepAwakeOption(QWidget *Options)
 {
-    cbKeepAwake = NewOptionBox(Options, "cbKeepAwake",
-                               QStringLiteral("Keep the computer awake while events are due"),
-                               {5, seMissedMinutes->geometry().bottom() + 4});
+    cbKeepAwake =
+        NewOptionBox(Options, "cbKeepAwake", tr("Keep the computer awake while events are due"),
+                     {5, seMissedMinutes->geometry().bottom() + 4});
     Options->setFixedHeight(qMax(Options->height(), cbKeepAwake->geometry().bottom() + 4));
     connect(cbKeepAwake, &QCheckBox::clicked, this, &TMainEventsForm::cbKeepAwakeClick);
 }

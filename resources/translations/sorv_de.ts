@@ -280,6 +280,13 @@
     </message>
 </context>
 <context>
+    <name>SleepInhibitor</name>
+    <message>
+        <source>logind gave no inhibitor</source>
+        <translation>logind hat keine Sperre vergeben</translation>
+    </message>
+</context>
+<context>
     <name>TCalendarDialog</name>
     <message>
         <source>Calendar</source>
@@ -987,6 +994,22 @@ Die Hilfe liegt hier:
         <source>Sorv cannot be set to start at log-on: the folder %1 cannot be written.</source>
         <translation>Sorv kann nicht beim Anmelden gestartet werden: Der Ordner %1 ist nicht beschreibbar.</translation>
     </message>
+    <message>
+        <source>Clock not synchronised</source>
+        <translation>Uhr nicht synchronisiert</translation>
+    </message>
+    <message>
+        <source>Run events missed by up to</source>
+        <translation>Verpasste Ereignisse bis zu</translation>
+    </message>
+    <message>
+        <source>minutes</source>
+        <translation>Minuten später ausführen</translation>
+    </message>
+    <message>
+        <source>Keep the computer awake while events are due</source>
+        <translation>Computer wach halten, solange Ereignisse anstehen</translation>
+    </message>
 </context>
 <context>
     <name>TMediaPlayer</name>
@@ -997,6 +1020,10 @@ Die Hilfe liegt hier:
     <message>
         <source>there is no sound output (%1)</source>
         <translation>es gibt keine Tonausgabe (%1)</translation>
+    </message>
+    <message>
+        <source>File not found: %1</source>
+        <translation>Datei nicht gefunden: %1</translation>
     </message>
 </context>
 <context>
@@ -1054,8 +1081,28 @@ Die Hilfe liegt hier:
         <translation>Synth-Lautstärke: %1</translation>
     </message>
     <message>
-        <source>The file %1 does not exist</source>
-        <translation>Die Datei %1 existiert nicht</translation>
+        <source>%1 minutes late</source>
+        <translation>%1 Minuten zu spät</translation>
+    </message>
+    <message>
+        <source>An unexpected error occurred.</source>
+        <translation>Ein unerwarteter Fehler ist aufgetreten.</translation>
+    </message>
+    <message>
+        <source>Next event at %1: %2</source>
+        <translation>Nächstes Ereignis um %1: %2</translation>
+    </message>
+    <message>
+        <source>Channel %1 is playing</source>
+        <translation>Kanal %1 spielt</translation>
+    </message>
+    <message>
+        <source>Stop ALL</source>
+        <translation>Alle stoppen</translation>
+    </message>
+    <message>
+        <source>File not found: %1</source>
+        <translation>Datei nicht gefunden: %1</translation>
     </message>
 </context>
 <context>
