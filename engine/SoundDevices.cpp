@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QThread>
 
 #include <pulse/pulseaudio.h>
 
@@ -31,6 +32,7 @@ struct SinkMonitor::Private
 
     mutable std::mutex mutex; // guards the published state below
     bool connected = false;
+    bool everConnected = false;
     QList<SinkInfo> sinks;
     QString defaultName;
 
@@ -180,6 +182,7 @@ void SinkMonitor::Private::publish(bool isConnected, const QList<SinkInfo> &list
     {
         std::lock_guard<std::mutex> lock(mutex);
         connected = isConnected;
+        everConnected = everConnected || isConnected;
         sinks = list;
         defaultName = defaultSink;
     }
@@ -228,6 +231,12 @@ bool SinkMonitor::connected() const
     return d->connected;
 }
 
+bool SinkMonitor::everConnected() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->everConnected;
+}
+
 QList<SinkInfo> SinkMonitor::sinks() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
@@ -270,16 +279,23 @@ void SetSoundServerWait(std::chrono::milliseconds wait)
 
 QString WaitForSoundServer()
 {
-    // A connected server is enough; without one, the output itself is asked, since a
-    // machine may play through ALSA with no sound server at all.
+    // A connected server is enough. Without one, the output itself is asked, since a
+    // machine may play through ALSA with no sound server at all; but once a server was
+    // there, the sound goes through it, and an output that still looks open may only
+    // not have noticed yet that the server went away.
     QDeadlineTimer deadline(SoundServerWait().count());
-    QString problem;
+    QString problem = QStringLiteral("no sound server");
     do {
-        if (SinkMonitor::instance().connected())
+        const SinkMonitor &monitor = SinkMonitor::instance();
+        if (monitor.connected())
             return QString();
-        problem = Engine::instance().waitOutput(QString(), std::chrono::milliseconds(200));
-        if (problem.isEmpty())
-            return QString();
+        if (!monitor.everConnected()) {
+            problem = Engine::instance().waitOutput(QString(), std::chrono::milliseconds(200));
+            if (problem.isEmpty())
+                return QString();
+        } else {
+            QThread::msleep(100);
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     } while (!deadline.hasExpired());
     return problem;

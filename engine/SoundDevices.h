@@ -32,6 +32,8 @@ public:
 
     // Whether a sound server is connected and its devices are known.
     bool connected() const;
+    // Whether a sound server was connected at any time since the program started.
+    bool everConnected() const;
     QList<SinkInfo> sinks() const;
     // The named device, or the server's default one for an empty name; none when the
     // server does not offer it (or no server is connected).

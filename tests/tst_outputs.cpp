@@ -199,6 +199,33 @@ private Q_SLOTS:
         QVERIFY(status->isHidden());
     }
 
+    // The same on time: the schedule's run of the event carries the reason, and the
+    // status line says it.
+    void aScheduledEventOnAMissingDeviceSaysSo()
+    {
+        AppConfig->SetOutputOf(2, Second);
+        f->events().AddMedia(7, 30, -1, true, false, 2, toneFile(2), 100);
+        QVERIFY(m_pulse.removeSink(Second));
+        QTRY_VERIFY_WITH_TIMEOUT(!sinkListed(Second), 10000);
+        f->tickAt(7, 29, 59); // prepared on its channel
+        m_records.clear();
+        f->tickAt(7, 30, 1);
+        QCOMPARE(m_records.size(), 1);
+        const TRunRecord &run = m_records.at(0);
+        QCOMPARE(run.Trigger, TRunTrigger::Schedule);
+        QCOMPARE(run.Result, TRunResult::Played);
+        QCOMPARE(run.Reason,
+                 QStringLiteral("Output \"second\" is missing: playing on the default output"));
+        QCOMPARE(f->marks(), QStringLiteral("D"));
+        auto *status = f->form->findChild<QLabel *>(QStringLiteral("lbStatus"));
+        QVERIFY(status && !status->isHidden());
+        QCOMPARE(status->text(), QStringLiteral("NO DEVICE"));
+        QCOMPARE(status->toolTip(),
+                 QStringLiteral("Channel 2 plays on the default output: \"second\" is missing"));
+        QTRY_COMPARE_WITH_TIMEOUT(soundingOn(QStringLiteral("testsink"), {2}), QStringLiteral("2"),
+                                  10000);
+    }
+
     void aMutedOutputIsToldWithTheRun_data()
     {
         QTest::addColumn<bool>("muted");
