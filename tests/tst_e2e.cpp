@@ -4,6 +4,7 @@
 // and typed at with xdotool.
 #include "e2e/Accessibility.h"
 #include "e2e/Desktop.h"
+#include "model/History.h"
 #include "support/SoundAnalysis.h"
 #include "support/TestFiles.h"
 #include "support/TestMedia.h"
@@ -471,9 +472,10 @@ private Q_SLOTS:
     }
 
     // A day's schedule as it runs: a media event of this minute sounds at the first
-    // tick and loops, Mute silences it and a second click brings it back, and the
-    // close event of the next minute ends the program with the settings saved and no
-    // copy of the file left behind.
+    // tick and loops, Mute silences it and a second click brings it back, a media
+    // event of the next minute sounds on its own channel beside the loop, and the
+    // close event of the minute after ends the program with the settings saved, no
+    // copy of the file left behind, and each run in the history.
     void scheduleSoundsMutesAndCloses()
     {
         TestPulse pulse;
@@ -481,6 +483,18 @@ private Q_SLOTS:
         const QString bell = m_desktop->Root() + "/home/Sounds/bell.wav";
         QDir().mkpath(QFileInfo(bell).path());
         QVERIFY(TestMedia::MakeTone(bell, 0.7, 0.5f));
+        const QString chime = m_desktop->Root() + "/home/Sounds/chime.wav";
+        QVERIFY(TestMedia::MakeTone(chime, 1.0, 0.5f, 1000));
+        // How loud Hz was in what the sink played over the next ms.
+        auto heardTone = [&](double hz, int ms) {
+            const QString wav = pulse.folder() + "/tone.wav";
+            if (!pulse.startRecording(wav))
+                return -1.0;
+            QTest::qWait(ms);
+            pulse.stopRecording();
+            const SoundAnalysis::Recording heard = SoundAnalysis::ReadWav(wav);
+            return SoundAnalysis::ToneLevel(heard.samples, heard.rate, hz, 0, heard.samples.size());
+        };
         auto heardPeak = [&](int ms) {
             const QString wav = pulse.folder() + "/heard.wav";
             if (!pulse.startRecording(wav))
@@ -494,7 +508,7 @@ private Q_SLOTS:
         while (QTime::currentTime().second() > 40)
             QTest::qWait(500);
         const QTime now = QTime::currentTime();
-        const QTime next = now.addSecs(60);
+        const QTime next = now.addSecs(60), last = now.addSecs(120);
         auto event = [](int n, QTime at, const QByteArray &fields) {
             const QByteArray key = "E" + QByteArray::number(n).rightJustified(3, '0');
             QByteArray text = key + "HH=" + QByteArray::number(at.hour()) + "\n" + key +
@@ -503,9 +517,10 @@ private Q_SLOTS:
                 text += key + field + "\n";
             return text;
         };
-        QVERIFY(writeFile(iniPath(), "[Options]\nStartWin=0\nStartMin=0\n[Events]\nCount=2\n" +
+        QVERIFY(writeFile(iniPath(), "[Options]\nStartWin=0\nStartMin=0\n[Events]\nCount=3\n" +
                                          event(1, now, "ET=1 CH=1 VL=100 MF=" + bell.toUtf8()) +
-                                         event(2, next, "ET=4")));
+                                         event(2, next, "ET=1 CH=2 VL=100 MF=" + chime.toUtf8()) +
+                                         event(3, last, "ET=4")));
         m_sorv = startSorv(pulse.server());
         QVERIFY(m_sorv->waitForStarted(kWait));
         QTRY_VERIFY_WITH_TIMEOUT(!eventsWindow().isEmpty(), kWait);
@@ -527,14 +542,42 @@ private Q_SLOTS:
         QTest::qWait(300);
         QVERIFY(heardPeak(1000) >= 0.3f);
 
+        // The next minute's chime joins the loop on channel 2.
+        QElapsedTimer sinceNext;
+        sinceNext.start();
+        bool chimed = false;
+        while (!chimed && sinceNext.elapsed() < 75000)
+            chimed = heardTone(1000, 1000) >= 0.3;
+        QVERIFY(chimed);
+
         // The close event ends the program in its minute.
         QVERIFY(m_sorv->waitForFinished(75000));
         QCOMPARE(m_sorv->exitStatus(), QProcess::NormalExit);
         QCOMPARE(m_sorv->exitCode(), 0);
         const QByteArray saved = readFile(iniPath());
         QVERIFY2(saved.contains("[MainEventsPos]"), saved);
-        QVERIFY2(saved.contains("[Events]\nCount=2\n"), saved);
+        QVERIFY2(saved.contains("[Events]\nCount=3\n"), saved);
         QCOMPARE(QDir(m_desktop->Root() + "/data/SORV/Temp").entryList(QDir::Files), QStringList());
+
+        // Each event ran once, as scheduled, in its own minute.
+        THistory history(m_desktop->Root() + "/data/SORV/History.db");
+        QVERIFY(history.Open());
+        QMap<QTime, TRunRecord> runs;
+        for (const TRunRecord &record : history.Newest(50))
+            if (record.Result != TRunResult::Note && record.Result != TRunResult::Warning)
+                runs.insert(record.Due.time(), record);
+        const QTime minuteOf[] = {QTime(now.hour(), now.minute()),
+                                  QTime(next.hour(), next.minute()),
+                                  QTime(last.hour(), last.minute())};
+        QCOMPARE(runs.keys(), QList<QTime>(std::begin(minuteOf), std::end(minuteOf)));
+        const TRunResult results[] = {TRunResult::Played, TRunResult::Played, TRunResult::Stopped};
+        for (int i = 0; i < 3; ++i) {
+            const TRunRecord &record = runs.value(minuteOf[i]);
+            QCOMPARE(record.Result, results[i]);
+            QCOMPARE(record.Trigger, TRunTrigger::Schedule);
+            QVERIFY2(record.Due.secsTo(record.Ran) < 60,
+                     qPrintable(record.Ran.toString(Qt::ISODateWithMs)));
+        }
     }
 };
 
