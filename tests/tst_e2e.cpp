@@ -103,6 +103,7 @@ class TstE2E : public QObject
 
     QString sorvLink() const { return m_prefix + "/bin/sorv"; }
     QString iniPath() const { return m_desktop->Root() + "/data/SORV/SORV.INI"; }
+    QString historyPath() const { return m_desktop->Root() + "/data/SORV/History.db"; }
     QString openedLog() const { return m_desktop->Root() + "/opened.txt"; }
 
     std::unique_ptr<QProcess> startSorv(const QString &pulseServer = QString())
@@ -269,6 +270,7 @@ private Q_SLOTS:
     {
         FailOnUnexpectedWarnings();
         QFile::remove(iniPath());
+        QFile::remove(historyPath());
         QFile::remove(openedLog());
     }
 
@@ -560,7 +562,7 @@ private Q_SLOTS:
         QCOMPARE(QDir(m_desktop->Root() + "/data/SORV/Temp").entryList(QDir::Files), QStringList());
 
         // Each event ran once, as scheduled, in its own minute.
-        THistory history(m_desktop->Root() + "/data/SORV/History.db");
+        THistory history(historyPath());
         QVERIFY(history.Open());
         QMap<QTime, TRunRecord> runs;
         for (const TRunRecord &record : history.Newest(50))
@@ -573,7 +575,9 @@ private Q_SLOTS:
         const TRunResult results[] = {TRunResult::Played, TRunResult::Played, TRunResult::Stopped};
         for (int i = 0; i < 3; ++i) {
             const TRunRecord &record = runs.value(minuteOf[i]);
-            QCOMPARE(record.Result, results[i]);
+            QVERIFY2(record.Result == results[i],
+                     qPrintable(record.Description + QStringLiteral(": ") + record.Reason +
+                                QStringLiteral(" (result %1)").arg(int(record.Result))));
             QCOMPARE(record.Trigger, TRunTrigger::Schedule);
             QVERIFY2(record.Due.secsTo(record.Ran) < 60,
                      qPrintable(record.Ran.toString(Qt::ISODateWithMs)));
