@@ -18,7 +18,7 @@ RUN_PACKAGES=(
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
 )
 PACKAGE_PACKAGES=(
-    dpkg-dev debhelper fakeroot lintian
+    build-essential dpkg-dev debhelper fakeroot lintian
 )
 # The tests start private PulseAudio servers of their own.
 TEST_PACKAGES=(
