@@ -381,6 +381,12 @@ private Q_SLOTS:
         QVERIFY(clickAccessible("Cancel", "push button"));
         QTRY_VERIFY_WITH_TIMEOUT(!windowTitled("Event properties").has_value(), kWait);
         QTest::qWait(3000); // the first pass marks the events of this minute
+        // A message box too: Delete asks about the row the pass selected, under the
+        // events page's caption alone; No keeps the event.
+        QVERIFY(clickAccessible("Delete...", "push button"));
+        QTRY_VERIFY_WITH_TIMEOUT(windowTitled("Programmable Events").has_value(), kWait);
+        QVERIFY(clickAccessible("No", "push button"));
+        QTRY_VERIFY_WITH_TIMEOUT(!windowTitled("Programmable Events").has_value(), kWait);
         saveScreenshot(window, "events-window.png");
         QStringList pages{"events-window.png"};
         for (const char *page : {"Donate", "EULA", "Options"}) {
