@@ -277,10 +277,10 @@ QString TMediaPlayerForm::OutputWarning() const
         SoundEngine::SinkMonitor::instance().find(there ? FOutputDevice : QString());
     QStringList problems;
     if (!there)
-        problems << QStringLiteral("Output \"%1\" is missing: playing on the default output")
+        problems << TMediaPlayer::tr("Output \"%1\" is missing: playing on the default output")
                         .arg(FOutputDevice);
     if (device && (device->Muted || device->VolumePercent == 0))
-        problems << QStringLiteral("Output muted");
+        problems << TMediaPlayer::tr("Output muted");
     return problems.join(QStringLiteral("; "));
 }
 

@@ -531,7 +531,7 @@ void TScheduler::PlayMedia(qint32 Channel, const QString &FileName, qint32 Volum
         return;
     // Started with the desktop, the program may be up before the sound server.
     if (!SoundEngine::WaitForSoundServer().isEmpty())
-        throw EMCIDeviceError(QStringLiteral("No sound server"));
+        throw EMCIDeviceError(tr("No sound server"));
     const QString device = AppConfig ? AppConfig->OutputOf(Channel) : QString();
     channel->SetOutputDevice(device);
     if (!channel->StartPrepared(FileName, Volume, FMuted)) {

@@ -1025,6 +1025,48 @@ Die Hilfe liegt hier:
         <source>File not found: %1</source>
         <translation>Datei nicht gefunden: %1</translation>
     </message>
+    <message>
+        <source>Output &quot;%1&quot; is missing: playing on the default output</source>
+        <translation>Ausgabe „%1“ fehlt: Wiedergabe auf der Standardausgabe</translation>
+    </message>
+    <message>
+        <source>Output muted</source>
+        <translation>Ausgabe stummgeschaltet</translation>
+    </message>
+</context>
+<context>
+    <name>TOutputOptions</name>
+    <message>
+        <source>Sound output</source>
+        <translation>Tonausgabe</translation>
+    </message>
+    <message>
+        <source>Channel %1</source>
+        <translation>Kanal %1</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Testen</translation>
+    </message>
+    <message>
+        <source>Play a chime on this channel&apos;s output</source>
+        <translation>Einen Gong auf der Ausgabe dieses Kanals spielen</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>%1 (not connected)</source>
+        <translation>%1 (nicht verbunden)</translation>
+    </message>
+</context>
+<context>
+    <name>TOutputWatch</name>
+    <message>
+        <source>Channel %1 plays on the default output: &quot;%2&quot; is missing</source>
+        <translation>Kanal %1 spielt auf der Standardausgabe: „%2“ fehlt</translation>
+    </message>
 </context>
 <context>
     <name>TScheduler</name>
@@ -1103,6 +1145,14 @@ Die Hilfe liegt hier:
     <message>
         <source>File not found: %1</source>
         <translation>Datei nicht gefunden: %1</translation>
+    </message>
+    <message>
+        <source>NO DEVICE</source>
+        <translation>KEIN GERÄT</translation>
+    </message>
+    <message>
+        <source>No sound server</source>
+        <translation>Kein Soundserver</translation>
     </message>
 </context>
 <context>
