@@ -13,6 +13,7 @@
 #include "support/SoundAnalysis.h"
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
+#include "support/TestWarnings.h"
 #include "ui/OutputOptions.h"
 
 #include <QApplication>
@@ -120,6 +121,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        FailOnUnexpectedWarnings();
         QVERIFY(m_env.isValid() && m_media.isValid() && m_temp.isValid());
         QVERIFY2(m_pulse.start(), qPrintable(m_pulse.errorText()));
         QVERIFY2(m_pulse.addSink(Second, QStringLiteral("Second")), "no second sink");
@@ -132,6 +134,7 @@ private Q_SLOTS:
     void cleanupTestCase() { DestroyMediaPlayerForms(); }
     void init()
     {
+        FailOnUnexpectedWarnings();
         f = std::make_unique<EventsWindowFixture>();
         f->open();
         connect(scheduler(), &TScheduler::RunRecorded, this,
