@@ -235,6 +235,27 @@ void latency(const QString &folder)
             ChannelForm(1)->StopPlayback();
         }
     }
+    // An output asleep before the preparation (a suspended sink, as an idle HDMI or
+    // USB device is): the preparation's stream wakes it ahead of the event.
+    std::vector<double> fromPreparedSuspended;
+    const auto suspendSink = [&](const char *on) {
+        pulse.pactl(
+            {QStringLiteral("suspend-sink"), QStringLiteral("testsink"), QString::fromLatin1(on)});
+    };
+    for (int round = 0; round < 10; ++round) {
+        MonitorListener listener(pulse);
+        QTest::qWait(3500); // the output stream closes after its linger
+        suspendSink("1");
+        ChannelForm(1)->PrepareFile(1, file);
+        QTest::qWait(300);
+        suspendSink("0");
+        QTest::qWait(3000);
+        listener.arm();
+        const auto t1 = std::chrono::steady_clock::now();
+        ChannelForm(1)->StartPrepared(file, 100, false);
+        heardAfter(listener, t1, fromPreparedSuspended);
+        ChannelForm(1)->StopPlayback();
+    }
     auto show = [](const char *what, std::vector<double> v) {
         if (v.empty()) {
             std::printf("%-52s no sound heard\n", what);
@@ -252,6 +273,7 @@ void latency(const QString &folder)
     show("LoadFile + StartPlayback, output closed", fromStartIdle);
     show("StartPrepared, prepared 3 s ahead, output running", fromPrepared);
     show("StartPrepared, prepared 3 s ahead, output had closed", fromPreparedIdle);
+    show("StartPrepared, prepared 3 s ahead, sink suspended", fromPreparedSuspended);
 }
 
 // Waits as the program does, asleep in its event loop (QTest::qWait polls every few

@@ -64,6 +64,8 @@ struct Output::Private
     std::condition_variable changed;
     bool quit = false;
     bool finished = false;
+    // Set when the destructor gave up waiting: the thread then frees this state itself.
+    bool abandoned = false;
     bool requested = false;
     bool running = false;
     bool broken = false;
@@ -312,6 +314,10 @@ void Output::Private::run()
     lock.lock();
     finished = true;
     changed.notify_all();
+    if (abandoned) {
+        lock.unlock();
+        delete this;
+    }
 }
 
 Output::Output(Hooks hooks, const QString &device) : d(new Private(device))
@@ -338,9 +344,11 @@ Output::~Output()
         return;
     }
     // A hung sound server holds the stream: leave it (and its state, which its threads
-    // still use), or the program could not end.
-    lock.unlock();
+    // still use), or the program could not end. Should the server answer again, the
+    // thread ends and frees the state.
+    d->abandoned = true;
     d->thread.detach();
+    lock.unlock();
     d.release();
 }
 

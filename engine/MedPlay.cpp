@@ -189,7 +189,14 @@ void TMediaPlayerForm::StartPlayback(bool StartPaused)
         FPlayerA->Pause();
     else
         FPlayerA->Play();
-    openCopy(FPlayerB, FCopyB);
+    try {
+        openCopy(FPlayerB, FCopyB);
+    } catch (...) {
+        // A start fails as a whole: A alone would play the file once and fall silent,
+        // while the caller reports the channel as failed.
+        StopPlayback();
+        throw;
+    }
     FPlayerB->Stop();
     SetPlayerVolume(FPlayerB, PlayerLevelFromPercent(FVolume));
 }

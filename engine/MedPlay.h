@@ -33,7 +33,7 @@ public:
     QString PreparedFile() const { return FPrepared.File; }
     // Stops the channel, opens both players on the copies, starts A (or holds it
     // paused when StartPaused) and sets both volumes. Throws EMCIDeviceError when a
-    // copy cannot be opened.
+    // copy cannot be opened; the channel is then silent (a failed B stops A again).
     void StartPlayback(bool StartPaused);
     // Stops and closes the players, then deletes the copies.
     void StopPlayback();

@@ -26,7 +26,7 @@ TEST_PACKAGES=(
     appstream desktop-file-utils file weston
     xvfb xauth trayer openbox xdotool imagemagick dbus dbus-x11 sox lame ffmpeg mpv
     at-spi2-core x11-utils sqlite3 tzdata
-    clang clang-format libclang-rt-14-dev llvm-14 procps
+    clang clang-format libclang-rt-14-dev llvm-14 procps ccache
     pipewire pipewire-pulse wireplumber
 )
 

@@ -13,6 +13,9 @@ if [[ -n "${CI:-}" ]]; then
     werror=ON
 fi
 jobs=$(nproc)
+# Paths relative to the checkout in the compiler cache (when installed): the
+# sanitizer builds below then take the objects they share with this one from it.
+export CCACHE_BASEDIR=$PWD
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORV_WERROR="$werror"
 cmake --build build-test -j "$jobs"
 
@@ -26,6 +29,12 @@ ctest --test-dir build-test --output-on-failure -j "$jobs" -LE package
 if [[ $(id -u) -eq 0 && (-n "${CI:-}" || "${SORV_TEST_AS_USER:-}" == 1) ]]; then
     bash scripts/test-as-user.sh build-test -j "$jobs" -LE package
 fi
+
+# The sound engine's tests once more under ThreadSanitizer, then under AddressSanitizer
+# with UndefinedBehaviorSanitizer: a data race, a memory error, a leak or undefined
+# behaviour fails the run.
+bash scripts/sanitize.sh thread
+bash scripts/sanitize.sh address
 
 # The Debian package, built and checked with lintian. In CI (or with
 # SORV_TEST_PACKAGE=1) it is also installed into this machine, started from its

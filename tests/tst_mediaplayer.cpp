@@ -1,4 +1,4 @@
-// The media player on a private PulseAudio server: what it plays is recorded from
+// The media player on a private sound server: what it plays is recorded from
 // the null sink's monitor and judged by its samples.
 
 #include "support/SoundAnalysis.h"

@@ -1,4 +1,4 @@
-// The five playback channels on a private PulseAudio server: loops, pauses, stops,
+// The five playback channels on a private sound server: loops, pauses, stops,
 // volumes and bad files, judged by what the null sink's monitor recorded.
 
 #include "support/SoundAnalysis.h"
@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <optional>
 
 #include <sys/stat.h>
@@ -107,6 +108,7 @@ private Q_SLOTS:
     void startOfAnotherFileLeavesThePreparation();
     void fileThatCannotBeCopiedIsNotPrepared();
     void badPreparedFileFailsClearlyAtItsStart();
+    void preparedStartOnASuspendedOutputLosesNoSample();
 };
 
 void TestMedPlay::initTestCase()
@@ -726,6 +728,55 @@ void TestMedPlay::badPreparedFileFailsClearlyAtItsStart()
     }
     QVERIFY(playerA(MediaPlayerForm3)->Mode() != TMPModes::mpPlaying);
     QVERIFY(MediaPlayerForm3->HoldsFile(file));
+}
+
+// An output that was asleep (a suspended sink, as an idle HDMI or USB device is) wakes
+// with the preparation, which opens the stream before the event's minute: the sink
+// renders the file from its very first sample on, and none of it is lost or changed.
+void TestMedPlay::preparedStartOnASuspendedOutputLosesNoSample()
+{
+    const QString file = media("firstsample.wav");
+    QVERIFY(TestMedia::MakeMarkedTone(file, 1.0));
+    const Recording original = ReadWav(file);
+    QVERIFY2(original.error.isEmpty(), qPrintable(original.error));
+    const auto suspendSink = [&](bool suspend) {
+        bool ok = false;
+        m_pulse.pactl({QStringLiteral("suspend-sink"), QStringLiteral("testsink"),
+                       suspend ? QStringLiteral("1") : QStringLiteral("0")},
+                      &ok);
+        return ok;
+    };
+    const auto rec = recordUnstarved([&] {
+        MediaPlayerForm2->StopPlayback();
+        QVERIFY(suspendSink(true));
+        MediaPlayerForm2->PrepareFile(2, file);
+        QTRY_VERIFY(hasOurStream(m_pulse));
+        QVERIFY(suspendSink(false));
+        QTest::qWait(1000); // the rest of the minute before the event
+        QVERIFY(MediaPlayerForm2->StartPrepared(file, 100, false));
+        QTest::qWait(1600);
+    });
+    QVERIFY2(rec, "the sound server ran dry in every attempt");
+    QVERIFY2(rec->error.isEmpty(), qPrintable(rec->error));
+    const std::vector<float> &heard = rec->samples, &made = original.samples;
+    const size_t madeStart = FirstSound(made, Quiet), heardStart = FirstSound(heard, Quiet);
+    QVERIFY(heardStart < heard.size() && heardStart >= madeStart);
+    // Lined up by their first sounds, the recording holds the file sample for sample.
+    const size_t shift = heardStart - madeStart;
+    QVERIFY2(shift + made.size() <= heard.size(), "the recording ended before the file");
+    float worst = 0;
+    size_t worstAt = 0;
+    for (size_t i = 0; i < made.size(); ++i) {
+        const float diff = std::abs(heard[shift + i] - made[i]);
+        if (diff > worst) {
+            worst = diff;
+            worstAt = i;
+        }
+    }
+    QVERIFY2(
+        worst < 0.05f,
+        qPrintable(
+            QStringLiteral("%1 off at sample %2 of the file").arg(double(worst)).arg(worstAt)));
 }
 
 QTEST_GUILESS_MAIN(TestMedPlay)

@@ -1,5 +1,5 @@
 // The scheduler and the events window driving the real playback channels on a
-// private PulseAudio server: media events, Mute, stop events, the close event,
+// private sound server: media events, Mute, stop events, the close event,
 // and the commands that stop a channel before an event is edited or deleted.
 #include "EventsWindowFixture.h"
 

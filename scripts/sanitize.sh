@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds the sound engine's tests with a sanitizer and runs them:
+#     bash scripts/sanitize.sh thread     # ThreadSanitizer
+#     bash scripts/sanitize.sh address    # AddressSanitizer + UndefinedBehaviorSanitizer
+# Any report fails the run. Only the output, channel, player, preview, volume and
+# scheduler-with-sound tests are built (in build-tsan or build-asan) and run, on
+# PulseAudio only, so that the run stays short. SORV_SANITIZE_JOBS sets the build's
+# jobs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+kind=${1:?thread or address}
+# (tst_engineleaks stays out: its checks wait for the engine's own timing, and the
+# leak checker of the address build covers the same ground.)
+tests=(tst_audiooutput tst_channelfaults tst_mediaplayer tst_medplay tst_scheduler_sound
+    tst_eventpreview tst_soundserver tst_volume)
+supp=$PWD/tests/sanitizers
+case $kind in
+thread)
+    dir=build-tsan
+    # die_after_fork=0: the tests start helper programs (sound server, recorder, sox)
+    # from a process that already has threads; the child only runs until its exec.
+    export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 die_after_fork=0 suppressions=$supp/tsan.supp"
+    ;;
+address)
+    dir=build-asan
+    export ASAN_OPTIONS="halt_on_error=1 detect_stack_use_after_return=1 strict_init_order=1 detect_leaks=1"
+    export LSAN_OPTIONS="suppressions=$supp/lsan.supp print_suppressions=0"
+    export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 suppressions=$supp/ubsan.supp"
+    ;;
+*)
+    echo "usage: $0 thread|address" >&2
+    exit 2
+    ;;
+esac
+
+jobs=${SORV_SANITIZE_JOBS:-$(nproc)}
+start=$SECONDS
+# Only the engine and the tests are instrumented (tests/sanitizers/Sanitize.cmake);
+# the rest is compiled as in the ordinary build, so the compiler cache has it.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORV_BUILD_BENCH=OFF \
+    -DSORV_SANITIZE="$kind" -DCMAKE_PROJECT_INCLUDE="$supp/Sanitize.cmake" >/dev/null
+cmake --build "$dir" -j "$jobs" --target "${tests[@]}"
+built=$SECONDS
+
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+unset DISPLAY WAYLAND_DISPLAY PULSE_SERVER
+regex="^($(
+    IFS='|'
+    echo "${tests[*]}"
+))\$"
+ctest --test-dir "$dir" --output-on-failure -R "$regex"
+echo "sanitize $kind: built in $((built - start)) s, tests ran in $((SECONDS - built)) s"
