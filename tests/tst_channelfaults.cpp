@@ -12,7 +12,6 @@
 #include "engine/MediaCopy.h"
 #include "engine/MediaPlayer.h"
 #include "support/Exceptions.h"
-#include "support/Utils.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -133,8 +132,7 @@ void TestChannelFaults::initTestCase()
     QVERIFY(m_env.isValid() && m_media.isValid() && m_temp.isValid());
     QVERIFY2(m_pulse.start(), qPrintable(m_pulse.errorText()));
     SoundEngine::SetOutputBufferTime(std::chrono::milliseconds(TestBufferMs));
-    TempFolder = m_temp.path() + QLatin1Char('/');
-    CreateMediaPlayerForms(&m_owner);
+    CreateMediaPlayerForms(&m_owner, m_temp.path() + QLatin1Char('/'));
 }
 
 void TestChannelFaults::cleanupTestCase()
@@ -312,23 +310,18 @@ void TestChannelFaults::channelWhoseFileStallsFailsClearly()
     // its own, which is gone by then, not among the other tests' copies.
     QTemporaryDir copies;
     QVERIFY(copies.isValid());
-    struct UseFolder
-    {
-        QString before = TempFolder;
-        explicit UseFolder(const QString &folder) { TempFolder = folder + QLatin1Char('/'); }
-        ~UseFolder() { TempFolder = before; }
-    } useFolder(copies.path());
+    TMediaPlayerForm4 channel(nullptr, copies.path() + QLatin1Char('/'));
     QProcess holder;
     QVERIFY(holdFile(holder, file));
-    ChannelForm(4)->LoadFile(4, file, 100);
+    channel.LoadFile(4, file, 100);
     try {
-        ChannelForm(4)->StartPlayback(false);
+        channel.StartPlayback(false);
         QFAIL("StartPlayback did not fail");
     } catch (const EMCIDeviceError &e) {
         QVERIFY2(e.Message.contains(file) && e.Message.contains("stalled"), qPrintable(e.Message));
     }
-    QVERIFY(!sounds(ChannelForm(4)));
-    ChannelForm(4)->StopPlayback();
+    QVERIFY(!sounds(&channel));
+    channel.StopPlayback();
     holder.write("done\n");
     QVERIFY(holder.waitForFinished(10000));
 }
