@@ -34,6 +34,10 @@ address)
     ;;
 esac
 
+# GLib's slice allocator hands blocks between threads through its own magazines,
+# which neither sanitizer can see into: with plain malloc they see every block.
+export G_SLICE=always-malloc
+
 jobs=${SORV_SANITIZE_JOBS:-$(nproc)}
 start=$SECONDS
 # Only the engine and the tests are instrumented (tests/sanitizers/Sanitize.cmake);

@@ -30,10 +30,10 @@ if [[ $(id -u) -eq 0 && (-n "${CI:-}" || "${SORV_TEST_AS_USER:-}" == 1) ]]; then
     bash scripts/test-as-user.sh build-test -j "$jobs" -LE package
 fi
 
-# The sound engine's tests once more under ThreadSanitizer, then under AddressSanitizer
-# with UndefinedBehaviorSanitizer: a data race, a memory error, a leak or undefined
-# behaviour fails the run.
-bash scripts/sanitize.sh thread
+# The sound engine's tests once more under AddressSanitizer with
+# UndefinedBehaviorSanitizer: a memory error, a leak or undefined behaviour fails the
+# run. (ThreadSanitizer runs by hand, scripts/sanitize.sh thread: GLib and GStreamer
+# are not instrumented, and it reports their own hand-overs between their threads.)
 bash scripts/sanitize.sh address
 
 # The Debian package, built and checked with lintian. In CI (or with
