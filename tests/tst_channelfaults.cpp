@@ -243,8 +243,10 @@ void TestChannelFaults::outageLongerThanTheEngineWaitsEndsTheLoopForGood()
 
     m_pulse.stop();
     QTRY_VERIFY_WITH_TIMEOUT(!sounds(ChannelForm(2)), GiveUpWaitMs);
-    QVERIFY(playerA(ChannelForm(2))->NotifyValue() == TMPNotifyValues::nvFailure ||
-            playerB(ChannelForm(2))->NotifyValue() == TMPNotifyValues::nvFailure);
+    // The failure's report reaches the player through its event queue, after the
+    // voice has already stopped.
+    QTRY_VERIFY(playerA(ChannelForm(2))->NotifyValue() == TMPNotifyValues::nvFailure ||
+                playerB(ChannelForm(2))->NotifyValue() == TMPNotifyValues::nvFailure);
     QVERIFY2(m_pulse.start(), qPrintable(m_pulse.errorText()));
     const Recording after = record(2500);
     QVERIFY2(after.error.isEmpty(), qPrintable(after.error));
