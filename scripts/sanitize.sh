@@ -10,6 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 kind=${1:?thread or address}
+fixed_layout=()
 # (tst_engineleaks stays out: its checks wait for the engine's own timing, and the
 # leak checker of the address build covers the same ground.)
 tests=(tst_audiooutput tst_channelfaults tst_mediaplayer tst_medplay tst_scheduler_sound
@@ -20,13 +21,27 @@ thread)
     dir=build-tsan
     # die_after_fork=0: the tests start helper programs (sound server, recorder, sox)
     # from a process that already has threads; the child only runs until its exec.
-    export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 die_after_fork=0 suppressions=$supp/tsan.supp"
+    # ignore_noninstrumented_modules=1: GLib, GStreamer and Qt are not instrumented, and
+    # they hand memory from thread to thread behind futexes and atomic reference counts
+    # that ThreadSanitizer cannot see. Without it, each free() or memcpy() they make
+    # on such memory looks like a race with the thread that had it before. Every
+    # access of Sorv's own code, and every lock it takes, is still checked, also in
+    # callbacks that a library runs on its threads (the canary shows it).
+    export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 die_after_fork=0 ignore_noninstrumented_modules=1 suppressions=$supp/tsan.supp"
+    expected="WARNING: ThreadSanitizer: data race"
+    # This compiler's ThreadSanitizer knows the memory layout of kernels with up to 28
+    # bits of address randomisation; newer kernels may use more. A fixed layout works
+    # on all of them, where the system lets us ask for it.
+    if setarch -R true 2>/dev/null; then
+        fixed_layout=(setarch -R)
+    fi
     ;;
 address)
     dir=build-asan
     export ASAN_OPTIONS="halt_on_error=1 detect_stack_use_after_return=1 strict_init_order=1 detect_leaks=1"
     export LSAN_OPTIONS="suppressions=$supp/lsan.supp print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 suppressions=$supp/ubsan.supp"
+    expected="ERROR: AddressSanitizer: heap-use-after-free"
     ;;
 *)
     echo "usage: $0 thread|address" >&2
@@ -45,8 +60,15 @@ start=$SECONDS
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORV_BUILD_BENCH=OFF \
     -DSORV_SANITIZE="$kind" -DCMAKE_PROJECT_INCLUDE="$supp/Sanitize.cmake" >/dev/null
-cmake --build "$dir" -j "$jobs" --target "${tests[@]}"
+cmake --build "$dir" -j "$jobs" --target sanitizer_canary "${tests[@]}"
 built=$SECONDS
+
+# The checker, with these options, must still see a fault that is there.
+if "${fixed_layout[@]}" "$dir/tests/sanitizer_canary" >"$dir/canary.log" 2>&1 || ! grep -q "$expected" "$dir/canary.log"; then
+    cat "$dir/canary.log" >&2
+    echo "sanitize $kind: the canary's fault was not reported" >&2
+    exit 1
+fi
 
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 unset DISPLAY WAYLAND_DISPLAY PULSE_SERVER
@@ -54,5 +76,5 @@ regex="^($(
     IFS='|'
     echo "${tests[*]}"
 ))\$"
-ctest --test-dir "$dir" --output-on-failure -R "$regex"
+"${fixed_layout[@]}" ctest --test-dir "$dir" --output-on-failure -R "$regex"
 echo "sanitize $kind: built in $((built - start)) s, tests ran in $((SECONDS - built)) s"

@@ -31,10 +31,10 @@ if [[ $(id -u) -eq 0 && (-n "${CI:-}" || "${SORV_TEST_AS_USER:-}" == 1) ]]; then
 fi
 
 # The sound engine's tests once more under AddressSanitizer with
-# UndefinedBehaviorSanitizer: a memory error, a leak or undefined behaviour fails the
-# run. (ThreadSanitizer runs by hand, scripts/sanitize.sh thread: GLib and GStreamer
-# are not instrumented, and it reports their own hand-overs between their threads.)
+# UndefinedBehaviorSanitizer, and under ThreadSanitizer: a memory error, a leak,
+# undefined behaviour or a data race fails the run.
 bash scripts/sanitize.sh address
+bash scripts/sanitize.sh thread
 
 # The Debian package, built and checked with lintian. In CI (or with
 # SORV_TEST_PACKAGE=1) it is also installed into this machine, started from its

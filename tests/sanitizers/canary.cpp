@@ -1,0 +1,48 @@
+// One deliberate fault of the kind the sanitizer build looks for, reached the way the
+// engine's own code is: scripts/sanitize.sh runs this first and expects a report, so
+// that options meant to quiet the libraries cannot quietly blind the checker too.
+#include <glib.h>
+
+#include <thread>
+
+#if defined(__SANITIZE_THREAD__)
+
+namespace {
+int counter = 0;
+
+gboolean bumpCounter(gpointer)
+{
+    ++counter;
+    return G_SOURCE_REMOVE;
+}
+} // namespace
+
+int main()
+{
+    // A callback that GLib runs on another thread, like GStreamer's streaming
+    // callbacks, against the main thread, with no lock between them.
+    GMainContext *context = g_main_context_new();
+    std::thread worker([context] {
+        GSource *idle = g_idle_source_new();
+        g_source_set_callback(idle, bumpCounter, nullptr, nullptr);
+        g_source_attach(idle, context);
+        g_source_unref(idle);
+        g_main_context_iteration(context, TRUE);
+    });
+    ++counter;
+    worker.join();
+    g_main_context_unref(context);
+    return 0;
+}
+
+#else
+
+int main()
+{
+    // A block from GLib's allocator, read after GLib has freed it.
+    auto *block = static_cast<volatile char *>(g_malloc0(8));
+    g_free(const_cast<char *>(block));
+    return block[0];
+}
+
+#endif
