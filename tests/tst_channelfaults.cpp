@@ -112,7 +112,6 @@ private:
     QObject m_owner;
 
     QString media(const QString &name) const { return m_media.filePath(name); }
-    Recording record(int ms);
     bool holdFile(QProcess &holder, const QString &path);
 
 private Q_SLOTS:
@@ -148,17 +147,6 @@ void TestChannelFaults::cleanup()
     QTest::qWait(DrainMs);
 }
 
-Recording TestChannelFaults::record(int ms)
-{
-    static int count = 0;
-    const QString wav = m_pulse.folder() + QStringLiteral("/rec%1.wav").arg(++count);
-    if (!m_pulse.startRecording(wav))
-        return Recording{0, {}, QStringLiteral("recording did not start")};
-    QTest::qWait(ms);
-    m_pulse.stopRecording();
-    return ReadWav(wav);
-}
-
 // Player A opens and starts, then B's copy turns out to be no sound: the start fails
 // as a whole, with the user's file named, and the channel is left silent and clean,
 // not playing the file once and then falling quiet.
@@ -180,7 +168,7 @@ void TestChannelFaults::startWhoseSecondPlayerFailsLeavesTheChannelSilent()
     QVERIFY(!sounds(ChannelForm(3)));
     QCOMPARE(copiesIn(m_temp.path()), QStringList());
     // What A had sent to the server before the stop may still drain; nothing after.
-    const Recording rec = record(DrainMs + 1000);
+    const Recording rec = m_pulse.record(DrainMs + 1000);
     QVERIFY2(rec.error.isEmpty(), qPrintable(rec.error));
     const size_t drained = size_t(rec.rate) * DrainMs / 1000;
     QVERIFY2(Peak(rec.samples, drained) < Quiet,
@@ -189,7 +177,7 @@ void TestChannelFaults::startWhoseSecondPlayerFailsLeavesTheChannelSilent()
     // The channel is not stuck: the next start plays.
     ChannelForm(3)->LoadFile(3, file, 100);
     ChannelForm(3)->StartPlayback(false);
-    QVERIFY(Peak(record(800).samples) > 0.3f);
+    QVERIFY(Peak(m_pulse.record(800).samples) > 0.3f);
 }
 
 void TestChannelFaults::fileDamagedInTheMiddlePlaysOnAndLoops_data()
@@ -226,7 +214,7 @@ void TestChannelFaults::fileDamagedInTheMiddlePlaysOnAndLoops()
     // A has played to its end and handed over: B plays the start again, undamaged.
     QTRY_COMPARE_WITH_TIMEOUT(playerB(ChannelForm(1))->Mode(), TMPModes::mpPlaying, 10000);
     QVERIFY(playerA(ChannelForm(1))->NotifyValue() != TMPNotifyValues::nvFailure);
-    QVERIFY(Peak(record(300).samples) > 0.3f);
+    QVERIFY(Peak(m_pulse.record(300).samples) > 0.3f);
 }
 
 // The server goes away while a channel loops and stays away longer than the engine
@@ -239,7 +227,7 @@ void TestChannelFaults::outageLongerThanTheEngineWaitsEndsTheLoopForGood()
     QVERIFY(TestMedia::MakeTone(file, 1.0));
     ChannelForm(2)->LoadFile(2, file, 100);
     ChannelForm(2)->StartPlayback(false);
-    QVERIFY(Peak(record(800).samples) > 0.3f);
+    QVERIFY(Peak(m_pulse.record(800).samples) > 0.3f);
 
     m_pulse.stop();
     QTRY_VERIFY_WITH_TIMEOUT(!sounds(ChannelForm(2)), GiveUpWaitMs);
@@ -248,14 +236,14 @@ void TestChannelFaults::outageLongerThanTheEngineWaitsEndsTheLoopForGood()
     QTRY_VERIFY(playerA(ChannelForm(2))->NotifyValue() == TMPNotifyValues::nvFailure ||
                 playerB(ChannelForm(2))->NotifyValue() == TMPNotifyValues::nvFailure);
     QVERIFY2(m_pulse.start(), qPrintable(m_pulse.errorText()));
-    const Recording after = record(2500);
+    const Recording after = m_pulse.record(2500);
     QVERIFY2(after.error.isEmpty(), qPrintable(after.error));
     QVERIFY2(Peak(after.samples) < Quiet, qPrintable(QString::number(Peak(after.samples))));
     QVERIFY(!sounds(ChannelForm(2)));
 
     ChannelForm(2)->LoadFile(2, file, 100);
     ChannelForm(2)->StartPlayback(false);
-    QTRY_VERIFY_WITH_TIMEOUT(Peak(record(800).samples) > 0.3f, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(Peak(m_pulse.record(800).samples) > 0.3f, 20000);
 }
 
 // Starts a child that holds a write lease on path; true once it holds it.

@@ -495,21 +495,14 @@ private Q_SLOTS:
         QVERIFY(TestMedia::MakeTone(chime, 1.0, 0.5f, 1000));
         // How loud Hz was in what the sink played over the next ms.
         auto heardTone = [&](double hz, int ms) {
-            const QString wav = pulse.folder() + "/tone.wav";
-            if (!pulse.startRecording(wav))
+            const SoundAnalysis::Recording heard = pulse.record(ms);
+            if (!heard.error.isEmpty())
                 return -1.0;
-            QTest::qWait(ms);
-            pulse.stopRecording();
-            const SoundAnalysis::Recording heard = SoundAnalysis::ReadWav(wav);
             return SoundAnalysis::ToneLevel(heard.samples, heard.rate, hz, 0, heard.samples.size());
         };
         auto heardPeak = [&](int ms) {
-            const QString wav = pulse.folder() + "/heard.wav";
-            if (!pulse.startRecording(wav))
-                return -1.0f;
-            QTest::qWait(ms);
-            pulse.stopRecording();
-            return SoundAnalysis::Peak(SoundAnalysis::ReadWav(wav).samples);
+            const SoundAnalysis::Recording heard = pulse.record(ms);
+            return heard.error.isEmpty() ? SoundAnalysis::Peak(heard.samples) : -1.0f;
         };
 
         // The first tick must come in the media event's own minute.

@@ -73,15 +73,11 @@ void TestMediaPlayer::initTestCase()
 
 Recording TestMediaPlayer::record(const std::function<void()> &during)
 {
-    static int count = 0;
-    const QString wav = m_pulse.folder() + QStringLiteral("/rec%1.wav").arg(++count);
-    if (!m_pulse.startRecording(wav))
-        return Recording{0, {}, QStringLiteral("recording did not start")};
-    QTest::qWait(300);
-    during();
-    QTest::qWait(DrainMs);
-    m_pulse.stopRecording();
-    return ReadWav(wav);
+    return m_pulse.recordWhile([&] {
+        QTest::qWait(300);
+        during();
+        QTest::qWait(DrainMs);
+    });
 }
 
 void TestMediaPlayer::playsEveryFormat_data()

@@ -141,14 +141,10 @@ void TestMedPlay::cleanup()
 
 Recording TestMedPlay::record(const std::function<void()> &during)
 {
-    static int count = 0;
-    const QString wav = m_pulse.folder() + QStringLiteral("/rec%1.wav").arg(++count);
-    if (!m_pulse.startRecording(wav))
-        return Recording{0, {}, QStringLiteral("recording did not start")};
-    QTest::qWait(300);
-    during();
-    m_pulse.stopRecording();
-    return ReadWav(wav);
+    return m_pulse.recordWhile([&] {
+        QTest::qWait(300);
+        during();
+    });
 }
 
 // Records during() again, on a fresh sound server, while the server ran dry meanwhile:

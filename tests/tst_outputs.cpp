@@ -62,16 +62,6 @@ private:
     }
     TScheduler *scheduler() const { return f->form->Scheduler(); }
 
-    Recording record(const QString &sink, int ms)
-    {
-        static int count = 0;
-        const QString wav = m_pulse.folder() + QStringLiteral("/rec%1.wav").arg(++count);
-        if (!m_pulse.startRecording(wav, sink))
-            return Recording{0, {}, QStringLiteral("recording did not start")};
-        QTest::qWait(ms);
-        m_pulse.stopRecording();
-        return ReadWav(wav);
-    }
     // The level of a channel's tone in a recording (its middle, away from the edges).
     static double level(const Recording &rec, qint32 channel)
     {
@@ -81,7 +71,7 @@ private:
     // Whether the channels sound on sink, and only they of those given.
     QString soundingOn(const QString &sink, const QList<qint32> &channels)
     {
-        const Recording rec = record(sink, 1200);
+        const Recording rec = m_pulse.record(1200, sink);
         if (!rec.error.isEmpty())
             return rec.error;
         QStringList heard;

@@ -42,13 +42,7 @@ class TstPlanMidnight : public QObject
 
     float PeakOfNextSecond()
     {
-        static int Count = 0;
-        const QString Wav = m_pulse.folder() + QStringLiteral("/midnight%1.wav").arg(++Count);
-        if (!m_pulse.startRecording(Wav))
-            return -1;
-        QTest::qWait(800);
-        m_pulse.stopRecording();
-        const Recording Rec = ReadWav(Wav);
+        const Recording Rec = m_pulse.record(800);
         return Rec.error.isEmpty() ? Peak(Rec.samples) : -1;
     }
 

@@ -63,17 +63,6 @@ private:
     QString tone;  // a short tone
     QString other; // another one
 
-    Recording record(int ms)
-    {
-        static int count = 0;
-        const QString wav = m_pulse.folder() + QStringLiteral("/rec%1.wav").arg(++count);
-        if (!m_pulse.startRecording(wav))
-            return Recording{0, {}, QStringLiteral("recording did not start")};
-        QTest::qWait(ms);
-        m_pulse.stopRecording();
-        return ReadWav(wav);
-    }
-
     // Starts channels with media events run through "Execute".
     void play(const QList<qint32> &channels, const QString &file)
     {
@@ -121,7 +110,7 @@ private Q_SLOTS:
         QCOMPARE(f->marks(), QStringLiteral("D"));
         // The 0.4 s file still sounds a second later: it repeats.
         QTest::qWait(1000);
-        const Recording rec = record(800);
+        const Recording rec = m_pulse.record(800);
         QVERIFY2(rec.error.isEmpty(), qPrintable(rec.error));
         QVERIFY(Peak(rec.samples) > 0.2f);
     }
@@ -189,12 +178,12 @@ private Q_SLOTS:
         QCOMPARE(channelStates(), QStringLiteral("-HH--"));
         QCOMPARE(player(3, "MediaPlayerA")->Mode(), TMPModes::mpPaused);
         QTest::qWait(300);
-        const Recording silent = record(600);
+        const Recording silent = m_pulse.record(600);
         QVERIFY2(silent.error.isEmpty(), qPrintable(silent.error));
         QCOMPARE(Peak(silent.samples), 0.0f);
         f->form->cbMute->setChecked(false);
         QCOMPARE(channelStates(), QStringLiteral("-PP--"));
-        const Recording sound = record(600);
+        const Recording sound = m_pulse.record(600);
         QVERIFY(Peak(sound.samples) > 0.2f);
     }
 

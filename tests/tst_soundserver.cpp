@@ -56,12 +56,8 @@ void TestSoundServer::cleanupTestCase()
 
 float TestSoundServer::recordedPeak(int ms)
 {
-    const QString wav = m_pulse.folder() + QStringLiteral("/peak.wav");
-    if (!m_pulse.startRecording(wav))
-        return -1;
-    QTest::qWait(ms);
-    m_pulse.stopRecording();
-    return Peak(ReadWav(wav).samples);
+    const Recording rec = m_pulse.record(ms);
+    return rec.error.isEmpty() ? Peak(rec.samples) : -1;
 }
 
 void TestSoundServer::channelGoesOnAfterAServerRestart()

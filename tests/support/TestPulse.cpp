@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTest>
 #include <QThread>
 
 #include <csignal>
@@ -464,4 +465,26 @@ bool TestPulse::stopRecording()
     const bool running = m_recorder->state() == QProcess::Running;
     stopProcess(m_recorder, SIGINT);
     return running;
+}
+
+SoundAnalysis::Recording TestPulse::recordWhile(const std::function<void()> &during,
+                                                const QString &sink)
+{
+    const QString wav = m_dir.path() + QStringLiteral("/rec%1.wav").arg(++m_recordings);
+    if (!startRecording(wav, sink)) {
+        stopRecording();
+        SoundAnalysis::Recording failed;
+        failed.error =
+            QStringLiteral("recording %1 did not start: %2")
+                .arg(sink, readTail(m_dir.path() + QStringLiteral("/parecord.err")).trimmed());
+        return failed;
+    }
+    during();
+    stopRecording();
+    return SoundAnalysis::ReadWav(wav);
+}
+
+SoundAnalysis::Recording TestPulse::record(int ms, const QString &sink)
+{
+    return recordWhile([ms] { QTest::qWait(ms); }, sink);
 }

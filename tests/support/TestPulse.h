@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SoundAnalysis.h"
+
 #include <QList>
 #include <QMap>
 #include <QProcess>
@@ -77,6 +79,12 @@ public:
     // file properly. startRecording returns once the recording stream exists.
     bool startRecording(const QString &wavPath, const QString &sink = QStringLiteral("testsink"));
     bool stopRecording();
+    // Records the sink while during() runs, into a file of its own in folder(), and
+    // reads it back. The recording's error says why when it did not start.
+    SoundAnalysis::Recording recordWhile(const std::function<void()> &during,
+                                         const QString &sink = QStringLiteral("testsink"));
+    // Records the sink for ms.
+    SoundAnalysis::Recording record(int ms, const QString &sink = QStringLiteral("testsink"));
 
 private:
     bool startPulseAudio();
@@ -105,4 +113,5 @@ private:
     std::unique_ptr<QProcess> m_wireplumber;
     std::unique_ptr<QProcess> m_keepAlive;
     std::unique_ptr<QProcess> m_recorder;
+    int m_recordings = 0; // names the files of record()
 };
