@@ -742,19 +742,24 @@ void TestMedPlay::preparedStartOnASuspendedOutputLosesNoSample()
                       &ok);
         return ok;
     };
-    const auto rec = recordUnstarved([&] {
+    // The recorder joins once the sink is awake again: PipeWire does not restart a
+    // recording of a monitor whose sink was suspended under it.
+    Recording rec;
+    const bool unstarved = m_pulse.withoutUnderrun([&] {
         MediaPlayerForm2->StopPlayback();
         QVERIFY(suspendSink(true));
         MediaPlayerForm2->PrepareFile(2, file);
         QTRY_VERIFY(hasOurStream(m_pulse));
         QVERIFY(suspendSink(false));
-        QTest::qWait(1000); // the rest of the minute before the event
-        QVERIFY(MediaPlayerForm2->StartPrepared(file, 100, false));
-        QTest::qWait(1600);
+        rec = record([&] {
+            QTest::qWait(700); // the rest of the minute before the event
+            QVERIFY(MediaPlayerForm2->StartPrepared(file, 100, false));
+            QTest::qWait(1600);
+        });
     });
-    QVERIFY2(rec, "the sound server ran dry in every attempt");
-    QVERIFY2(rec->error.isEmpty(), qPrintable(rec->error));
-    const std::vector<float> &heard = rec->samples, &made = original.samples;
+    QVERIFY2(unstarved, "the sound server ran dry in every attempt");
+    QVERIFY2(rec.error.isEmpty(), qPrintable(rec.error));
+    const std::vector<float> &heard = rec.samples, &made = original.samples;
     const size_t madeStart = FirstSound(made, Quiet), heardStart = FirstSound(heard, Quiet);
     QVERIFY(heardStart < heard.size() && heardStart >= madeStart);
     // Lined up by their first sounds, the recording holds the file sample for sample.

@@ -215,6 +215,16 @@ bool TestPulse::startPipeWire()
         m_error = QStringLiteral("could not write WirePlumber's settings");
         return false;
     }
+    // PipeWire's graph runs at 48 kHz unless told otherwise and resamples every stream
+    // of another rate, in and out: at the sink's own rate a recording holds the very
+    // samples played, as on PulseAudio.
+    if (!writeFile(root + QStringLiteral("/home/.config/pipewire/pipewire.conf.d/10-rate.conf"),
+                   QStringLiteral("context.properties = { default.clock.rate = %1 }\n")
+                       .arg(m_rate)
+                       .toUtf8())) {
+        m_error = QStringLiteral("could not write PipeWire's settings");
+        return false;
+    }
     m_pipewire = startDaemon(QStringLiteral("pipewire"), QStringLiteral("pipewire.log"));
     // WirePlumber gives up at once when PipeWire is not listening yet.
     const QDeadlineTimer listening(ServerStartMs);
