@@ -103,12 +103,29 @@ struct Decoder::Private
 
 namespace {
 
+// When a part that decodebin has just added fails at once (a WAV parser on a cut
+// header), decodebin may swallow that part's error and report only that no stream
+// gave any data, in GStreamer's most general words. Say what it means instead.
+QString decodeErrorText(GstMessage *message)
+{
+    GError *error = nullptr;
+    gchar *debug = nullptr;
+    gst_message_parse_error(message, &error, &debug);
+    const bool noData = error && error->domain == GST_STREAM_ERROR &&
+                        error->code == GST_STREAM_ERROR_FAILED && debug &&
+                        std::strstr(debug, "without buffers");
+    g_clear_error(&error);
+    g_free(debug);
+    return noData ? QCoreApplication::translate("AudioDecoder", "it contains no sound")
+                  : ErrorText(message);
+}
+
 GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer data)
 {
     auto *d = static_cast<Decoder::Private *>(data);
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ERROR:
-        d->fail(ErrorText(message));
+        d->fail(decodeErrorText(message));
         break;
     case GST_MESSAGE_ASYNC_DONE: {
         std::lock_guard<std::mutex> lock(d->mutex);

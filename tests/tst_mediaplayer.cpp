@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -295,14 +296,16 @@ void TestMediaPlayer::badInputFailsClearly_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("reason"); // a pattern
     QTest::newRow("missing") << "missing.mp3" << QByteArray() << "File not found: ";
     QTest::newRow("empty") << "empty.mp3" << QByteArray("") << "empty";
     QTest::newRow("text named mp3")
         << "text.mp3" << QByteArray("This is not a sound at all.\n").repeated(40) << "text file";
     QTest::newRow("folder") << "folder.wav" << QByteArray() << "folder";
-    QTest::newRow("truncated wav header")
-        << "cut.wav" << QByteArray("RIFF\x10\0\0\0WAVEfmt ", 16) << "of a different type";
+    // Which of the two a cut header gives depends on whether GStreamer's parser fails
+    // before or after its decoder bin has finished adding it.
+    QTest::newRow("truncated wav header") << "cut.wav" << QByteArray("RIFF\x10\0\0\0WAVEfmt ", 16)
+                                          << "of a different type|contains no sound";
 }
 
 void TestMediaPlayer::badInputFailsClearly()
@@ -328,7 +331,9 @@ void TestMediaPlayer::badInputFailsClearly()
     } catch (const EMCIDeviceError &e) {
         qInfo("%s", qPrintable(e.Message));
         QVERIFY2(e.Message.contains(path), qPrintable(e.Message));
-        QVERIFY2(e.Message.contains(reason, Qt::CaseInsensitive), qPrintable(e.Message));
+        QVERIFY2(e.Message.contains(
+                     QRegularExpression(reason, QRegularExpression::CaseInsensitiveOption)),
+                 qPrintable(e.Message));
     }
     QVERIFY(timer.elapsed() < 8000);
     QCOMPARE(player.Mode(), TMPModes::mpNotReady);

@@ -217,9 +217,14 @@ bool TestPulse::startPipeWire()
     }
     // PipeWire's graph runs at 48 kHz unless told otherwise and resamples every stream
     // of another rate, in and out: at the sink's own rate a recording holds the very
-    // samples played, as on PulseAudio.
-    if (!writeFile(root + QStringLiteral("/home/.config/pipewire/pipewire.conf.d/10-rate.conf"),
-                   QStringLiteral("context.properties = { default.clock.rate = %1 }\n")
+    // samples played, as on PulseAudio. Its period (quantum) follows the latencies of
+    // the streams that come and go; left to vary, about one recording in ten had a
+    // few milliseconds of silence inserted mid-file (two recorders heard the same
+    // gap), and none in forty with the period fixed.
+    if (!writeFile(root + QStringLiteral("/home/.config/pipewire/pipewire.conf.d/10-graph.conf"),
+                   QStringLiteral("context.properties = { default.clock.rate = %1 "
+                                  "default.clock.min-quantum = 1024 "
+                                  "default.clock.max-quantum = 1024 }\n")
                        .arg(m_rate)
                        .toUtf8())) {
         m_error = QStringLiteral("could not write PipeWire's settings");
