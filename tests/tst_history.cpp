@@ -1,6 +1,7 @@
 // The history store on real SQLite files: what it keeps, and what it does with a file
 // that is damaged, read-only, locked by another program, or that cannot grow.
 #include "model/History.h"
+#include "support/TestEnv.h"
 #include "support/TestFiles.h"
 #include "support/TestWarnings.h"
 
@@ -18,9 +19,7 @@
 #include <QTest>
 
 #include <csignal>
-#include <grp.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -122,6 +121,17 @@ private:
     rlimit FSaved{};
     bool FActive = false;
 };
+
+// File permissions bind an ordinary user, as whom the program runs; root writes anyway.
+// A root run gives root up for such a case only, in a folder that user may use: the
+// rest of the run, and the writer it starts by the test's own path, stay root, so
+// the suite does not depend on whether that user may reach the checkout.
+bool OpenToOthers(const QString &Folder)
+{
+    return QFile::setPermissions(Folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                             QFile::ReadOther | QFile::WriteOther |
+                                             QFile::ExeOther);
+}
 
 } // namespace
 
@@ -244,6 +254,9 @@ void TstHistory::damagedFileIsSetAside()
 
 void TstHistory::readOnlyFileIsSetAside()
 {
+    QVERIFY(OpenToOthers(FDir->path()));
+    AsOrdinaryUser user;
+    QVERIFY(user.isValid());
     {
         THistory history(Path());
         history.Record(Run(Morning, TRunResult::Played, "before"));
@@ -260,6 +273,9 @@ void TstHistory::readOnlyFileIsSetAside()
 
 void TstHistory::readOnlyFolderKeepsRecordsInMemory()
 {
+    QVERIFY(OpenToOthers(FDir->path()));
+    AsOrdinaryUser user;
+    QVERIFY(user.isValid());
     const QString folder = FDir->filePath("ro");
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
@@ -370,7 +386,10 @@ void TstHistory::killLosesNothingWritten()
     writer.setProcessEnvironment(env);
     writer.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(writer.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(ReasonsInFile(Path()).size() >= 20, 120000);
+    // The writer commits without a pause, so a read is often locked out and finds
+    // nothing; the wait ends at the first read that saw enough (QTRY reads twice).
+    bool Enough = false;
+    QTRY_VERIFY_WITH_TIMEOUT(Enough = Enough || ReasonsInFile(Path()).size() >= 20, 120000);
     writer.kill();
     QVERIFY(writer.waitForFinished());
 
@@ -391,23 +410,8 @@ static int RunWriter(const QString &FileName)
         history.Record(Run(Morning.addSecs(n), TRunResult::Played, QString::number(n)));
 }
 
-// File permissions bind only an ordinary user, and the program runs as one: as root,
-// the tests give up root first.
-static bool RunAsOrdinaryUser()
-{
-    if (geteuid() != 0)
-        return true;
-    const gid_t nogroup = 65534;
-    const uid_t nobody = 65534;
-    return setgroups(0, nullptr) == 0 && setgid(nogroup) == 0 && setuid(nobody) == 0;
-}
-
 int main(int argc, char **argv)
 {
-    if (!RunAsOrdinaryUser()) {
-        fprintf(stderr, "cannot leave root to test file permissions\n");
-        return 1;
-    }
     QCoreApplication app(argc, argv);
     if (qEnvironmentVariableIsSet("SORV_HISTORY_WRITER"))
         return RunWriter(qEnvironmentVariable("SORV_HISTORY_WRITER"));
