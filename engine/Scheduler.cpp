@@ -283,8 +283,9 @@ bool TScheduler::RunDue(TEventPassCursor &Pass, const TDue &Due, qint64 Now)
         FHandled.insert(serial);
     }
     const QDate date = WallDate(Due.Minute);
-    if (!RunsOn(*event, date) || event->LastRun.date() == date)
-        return false; // not its day, or it ran that day already
+    const qint32 ofDay = qint32(Due.Minute % kMinutesPerDay);
+    if (!RunsOn(*event, date) || event->HasRunFor(date, ofDay / 60, ofDay % 60))
+        return false; // not its day, or it ran that day for this time already
     const qint64 late = Now - Due.Minute;
     const bool today = date == WallDate(Now);
     Q_EMIT CurrentEventChanged(Pass.IndexOf(Due.Step));
@@ -427,7 +428,8 @@ const TEventItem *TScheduler::NextDueToday(const QDateTime &Now) const
     const TEventList &events = AppConfig->Events;
     for (qint32 i = 0; i < events.Count(); ++i) {
         const TEventItem *event = events.Items(i);
-        if (!event->Enabled || !HasValidTime(*event) || event->LastRun.date() == today)
+        if (!event->Enabled || !HasValidTime(*event) ||
+            event->HasRunFor(today, event->Hour, event->Minute))
             continue;
         const qint64 minute = WallMinute(today, event->Hour, event->Minute);
         if (minute < now || (next && minute >= nextMinute))

@@ -13,18 +13,19 @@ class TEventItem;
 class TEventList;
 class TEventPassCursor;
 class TOutputWatch;
+enum class TVolumeLine;
 
 // Runs the schedule: the once-a-minute pass over the event list, the execution of
 // one event by its kind, the channel-wide commands, and the Mute and Disable
 // switches. It reads no widget: the events window and the tray menu show its
 // state through the signals and drive it through the setters.
 //
-// Each event runs at most once a day for its time (TEventItem::LastRun, kept in
-// the settings file). Minutes that passed without a pass (a busy machine, a
-// suspend, the clock set forward, the hour skipped when daylight saving begins)
-// are caught up: their events run late when at most MissedMinutes late, and are
-// marked missed otherwise. Time is counted on the wall clock, so that the local
-// time of day decides, whatever the time zone does.
+// Each event runs at most once a day for each of its times (TEventItem::LastRun,
+// the due time of its last run, kept in the settings file). Minutes that passed
+// without a pass (a busy machine, a suspend, the clock set forward, the hour
+// skipped when daylight saving begins) are caught up: their events run late when
+// at most MissedMinutes late, and are marked missed otherwise. Time is counted on
+// the wall clock, so that the local time of day decides, whatever the time zone does.
 //
 // The pass lets pending messages run between its events, so user commands, players'
 // end reports and further ticks may run in the middle of it.

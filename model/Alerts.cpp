@@ -102,7 +102,8 @@ const TEventItem *NextEvent(const TEventList &Events, const QDateTime &Now, cons
         const TEventItem *event = Events.Items(i);
         const int minute = event->Hour * 60 + event->Minute;
         // An event of the current minute is still to come until it has run.
-        const bool ahead = minute > now || (minute == now && !event->Done && !event->Skipped);
+        const bool ahead = (minute > now || (minute == now && !event->Done && !event->Skipped)) &&
+                           !event->HasRunFor(Now.date(), event->Hour, event->Minute);
         if (!event->Enabled || event->Hour > 23 || event->Minute > 59 || !ahead ||
             minute >= nextMinute)
             continue;

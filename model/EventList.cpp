@@ -152,6 +152,16 @@ TEventItem::TEventItem(quint8 EventType, quint16 Hour, quint16 Minute, qint32 Se
 {
 }
 
+bool TEventItem::HasRunFor(const QDate &Date, qint32 Hour, qint32 Minute) const
+{
+    if (!LastRun.isValid() || LastRun.date() != Date)
+        return false;
+    // Compared as the wall clock reads: a time the start of daylight saving skips ran
+    // as the first minute after the gap, which is later.
+    const QTime ranFor = LastRun.time();
+    return ranFor.hour() * 60 + ranFor.minute() >= Hour * 60 + Minute;
+}
+
 TEventMediaItem::TEventMediaItem(quint16 Hour, quint16 Minute, qint32 Sequence, bool Enabled,
                                  bool SelectPending, qint32 Channel, const QString &MediaFile,
                                  qint32 Volume)

@@ -48,9 +48,15 @@ public:
     bool Failed = false;      // ran today and failed
     QDateTime MarkTime;       // when a mark was last set; null means none
 
-    // The minute the schedule last ran it ("LR" in the settings file); null: never.
-    // It runs at most once a day; running it by hand does not count.
+    // The due time the schedule last ran it for, the day and the minute ("LR" in the
+    // settings file); null: never. Running it by hand does not count.
     QDateTime LastRun;
+
+    // Whether the schedule ran it on Date for the time Hour:Minute, or for a later time
+    // of that day. So it runs at most once for each of its times a day: moved to a later
+    // time after it ran, it runs at the new time, while the hour repeated when daylight
+    // saving ends, the clock set back or a time moved earlier run nothing twice.
+    bool HasRunFor(const QDate &Date, qint32 Hour, qint32 Minute) const;
 
 protected:
     TEventItem(quint8 EventType, quint16 Hour, quint16 Minute, qint32 Sequence, bool Enabled,

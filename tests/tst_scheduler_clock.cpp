@@ -4,11 +4,13 @@
 // for the current minute. Close events make each run visible without sound.
 #include "engine/Scheduler.h"
 #include "engine/SchedulerClock.h"
+#include "model/Alerts.h"
 #include "model/Config.h"
 #include "support/TestEnv.h"
 #include "support/TestWarnings.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -277,6 +279,101 @@ private Q_SLOTS:
         scheduler->SetDisabled(false);
         tickAt(Instant("2024-03-14 07:05:01"));
         QCOMPARE(runs, QStringList{"07:05R"});
+    }
+
+    // An event that ran and is then moved to a later time of the day runs at its new
+    // time, and the hints say so before. Move Down swaps the times of two events: the
+    // one that takes the earlier time, already passed, does not run for it.
+    void anEventMovedLaterRunsAtItsNewTime_data()
+    {
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<QString>("newTime");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("Move Down") << "down"
+                                   << "09:00" << QStringList{"07:00R", "09:00R"};
+        QTest::newRow("an edit") << "edit"
+                                 << "08:30" << QStringList{"07:00R", "08:30R", "09:00R"};
+    }
+    void anEventMovedLaterRunsAtItsNewTime()
+    {
+        QFETCH(QString, move);
+        QFETCH(QString, newTime);
+        QFETCH(QStringList, expected);
+        writeEvents({"07:00", "09:00"}, 1);
+        startProgram();
+        tickAt(Instant("2024-03-14 07:00:03"));
+        QCOMPARE(runs, QStringList{"07:00R"});
+
+        now = Instant("2024-03-14 07:30:00");
+        TEventList &events = AppConfig->Events;
+        const quint64 moved = events.Items(0)->Serial;
+        if (move == u"down") {
+            events.MoveDown(0);
+        } else {
+            // As the editor stores an edit: a new event keeping the old one's last run.
+            const QDateTime lastRun = events.Items(0)->LastRun;
+            events.Items(events.AddClose(8, 30, -1, true, false))->LastRun = lastRun;
+            events.Delete(0);
+        }
+        events.SortByTime();
+        if (move == u"down")
+            QCOMPARE(events.Items(1)->Serial, moved);
+        // The tray hint and the sleep inhibitor both wait for it.
+        QCOMPARE(NextEventText(events, now).left(12), QStringLiteral("next: %1 ").arg(newTime));
+        QVERIFY2(scheduler->StayAwakeReason().contains(newTime),
+                 qPrintable(scheduler->StayAwakeReason()));
+
+        for (const char *tick : {"2024-03-14 08:30:02", "2024-03-14 09:00:02"})
+            tickAt(Instant(tick));
+        QCOMPARE(runs, expected);
+        // Each that ran last ran for its time as it stands; the moved one among them.
+        for (qint32 i = 0; i < events.Count(); ++i) {
+            const TEventItem *event = events.Items(i);
+            QVERIFY(event->LastRun.isValid() || event->Serial != moved);
+            if (event->LastRun.isValid())
+                QCOMPARE(event->LastRun.time(), QTime(event->Hour, event->Minute));
+        }
+        QCOMPARE(NextEventText(events, now), QStringLiteral("No more events today"));
+
+        startProgram(); // nor after a restart
+        tickAt(Instant("2024-03-14 09:00:40"));
+        QCOMPARE(runs, expected);
+    }
+
+    // The hour repeated when daylight saving ends: an event moved later within its
+    // first pass runs at the new time, and nothing runs again when the hour repeats.
+    void anEventMovedLaterInTheRepeatedHourRunsOnce()
+    {
+        writeEvents({"02:30"}, 1);
+        startProgram();
+        tickAt(Instant("2024-10-27 00:30:01Z")); // 02:30, summer time
+        AppConfig->Events.Items(0)->Minute = 45;
+        for (const char *tick : {"2024-10-27 00:45:01Z", "2024-10-27 01:30:01Z",
+                                 "2024-10-27 01:45:01Z", "2024-10-27 02:00:01Z"})
+            tickAt(Instant(tick));
+        QCOMPARE(runs, (QStringList{"02:30R", "02:45R"}));
+    }
+
+    // A settings file written before the due time of the last run counted for each of
+    // an event's times: its "LR" was already that due time, so what ran today at its
+    // time does not run again, and the file written back keeps the key as it was.
+    void aFileOfTheLastVersionRunsNothingAgain()
+    {
+        QFile file(iniPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Options]\nMissedMinutes=5\n[Events]\nCount=2\n"
+                   "E001HH=7\nE001MM=0\nE001EN=1\nE001ET=4\nE001LR=2024-03-14T07:00:00\n"
+                   "E002HH=7\nE002MM=2\nE002EN=1\nE002ET=4\nE002LR=2024-03-13T07:02:00\n");
+        file.close();
+        now = Instant("2024-03-14 07:03:10");
+        startProgram();
+        QCOMPARE(AppConfig->Events.Items(0)->Done, true);
+        tickAt(Instant("2024-03-14 07:03:10"));
+        QCOMPARE(runs, QStringList{"07:02L"});
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        QVERIFY(saved.contains("E001LR=2024-03-14T07:00:00"));
+        QVERIFY(saved.contains("E002LR=2024-03-14T07:02:00"));
     }
 
     // Catching up leaves yesterday's runs out of today's marks.
