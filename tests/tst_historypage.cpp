@@ -2,6 +2,7 @@
 // file it exports, over a real history database.
 #include "EventsWindowFixture.h"
 
+#include "model/Config.h"
 #include "model/History.h"
 #include "support/TestFiles.h"
 #include "support/TestWarnings.h"
@@ -79,6 +80,7 @@ private Q_SLOTS:
     void exportToAFolderThatIsMissingFails();
     void eventThatWillFailIsMarkedAndListed();
     void failedRunShowsBelowTheListUntilHistoryIsSeen();
+    void failedAndMissedRunsKeepTheirMarksAcrossARestart();
 
 private:
     THistoryPage *OpenPage();
@@ -285,6 +287,38 @@ void TstHistoryPage::failedRunShowsBelowTheListUntilHistoryIsSeen()
     QCOMPARE(form->lbAlert->text(), "11:30 end, loud failed: file not found");
     form->pcBottom->setCurrentWidget(form->tsHistory);
     QTRY_VERIFY(form->lbAlert->text() != "11:30 end, loud failed: file not found");
+}
+
+// A run that failed or was missed keeps its mark after a restart, as the history
+// recorded it: not the done mark that the last run kept in the settings file gives.
+void TstHistoryPage::failedAndMissedRunsKeepTheirMarksAcrossARestart()
+{
+    const QString gone = F->env.dataHome() + QStringLiteral("/gone.mp3");
+    F->events().AddStop(7, 1, -1, true, false, 1);             // missed
+    F->events().AddMedia(7, 5, -1, true, false, 1, gone, 80);  // failed
+    F->events().AddStop(7, 5, -1, true, false, 2);             // done
+    F->events().AddStop(7, 5, -1, false, false, 3);            // skipped
+    F->events().AddMedia(7, 10, -1, true, false, 1, gone, 80); // still to come
+    F->open();
+    F->tickAt(6, 59);
+    F->tickAt(7, 5, 10); // a pass held up for five minutes
+    QCOMPARE(F->marks(), "MFDS.");
+
+    F->form.reset();
+    AppHistory = nullptr;
+    FHistory.reset();
+    delete AppConfig;
+    AppConfig = new TAppConfig(F->iniPath);
+    AppConfig->Load();
+    FHistory = std::make_unique<THistory>(F->env.dataHome() + QStringLiteral("/History.db"));
+    QVERIFY(FHistory->Open());
+    AppHistory = FHistory.get();
+    F->now = QDateTime(F->today, QTime(7, 6));
+    F->open();
+    QCOMPARE(F->marks(), "MFDS.");
+    // The next day starts without them.
+    F->tickAt(QDateTime(F->today.addDays(1), QTime(0, 0, 1)));
+    QCOMPARE(F->marks(), ".....");
 }
 
 QTEST_MAIN(TstHistoryPage)

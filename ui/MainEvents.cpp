@@ -75,6 +75,7 @@ void TMainEventsForm::FormCreate()
     LoadOptions();
     UpdateStatusLabel();
     FScheduler->Start();
+    RestoreMarksFromHistory();
     MyTimer->start();
 }
 

@@ -227,6 +227,9 @@ private:
     void CreateInfoPages();
     void CreateInfoPageControls();
     void CreateHistoryPage();
+    // After the scheduler's start: today's failed, missed and skipped runs keep their
+    // marks across a restart, as the history recorded them.
+    void RestoreMarksFromHistory();
     void CreateOutputOptions(QWidget *Options);
     TRunRecord FLastProblem;
     void CreateScheduleOptions(QWidget *Options);

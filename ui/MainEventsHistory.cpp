@@ -2,9 +2,12 @@
 // the status line that says what failed or will fail, and the checks ahead that
 // mark the rows of events that will fail.
 #include "engine/Scheduler.h"
+#include "engine/SchedulerClock.h"
 #include "model/Alerts.h"
+#include "model/Config.h"
 #include "model/EventList.h"
 #include "model/History.h"
+#include "model/RunMarks.h"
 #include "ui/ChecksRunner.h"
 #include "ui/HistoryPage.h"
 #include "ui/MainEvents.h"
@@ -21,6 +24,8 @@
 namespace {
 
 constexpr int kMenuHeight = 120;
+// More records than any day's schedule makes.
+constexpr qint32 kDayRecordsLimit = 100000;
 
 // While the History page is the one shown, the lower panel takes half the window,
 // so that the table shows more than a few rows.
@@ -126,6 +131,17 @@ void TMainEventsForm::CreateHistoryPage()
     });
     // At start, once the window stands.
     QTimer::singleShot(0, ChecksAhead, &TChecksRunner::Run);
+}
+
+void TMainEventsForm::RestoreMarksFromHistory()
+{
+    if (!AppHistory || !AppConfig)
+        return;
+    const QDate today = SchedulerNow().date();
+    THistoryFilter filter;
+    filter.Day = today;
+    RestoreRunMarks(AppConfig->Events, AppHistory->Newest(kDayRecordsLimit, filter), today);
+    lstEventList->viewport()->update();
 }
 
 QString TMainEventsForm::CheckWarning(const TEventItem *Event) const
