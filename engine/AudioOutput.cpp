@@ -21,9 +21,7 @@ namespace {
 // to run dry on a busy machine. Written in blocks of 20 ms: fewer wake-ups.
 std::atomic<int> bufferTimeMs{100};
 constexpr gint64 SinkLatencyUs = 20000;
-// How long the stream stays open after the last sound, so that a stop followed by a
-// new start does not reconnect.
-constexpr size_t LingerFrames = 2 * SampleRate;
+std::atomic<int> lingerMs{2000};
 constexpr auto StartTimeout = std::chrono::seconds(3);
 constexpr auto RetryInterval = std::chrono::milliseconds(500);
 constexpr auto LostAfter = std::chrono::seconds(10);
@@ -45,6 +43,11 @@ void SetOutputBufferTime(std::chrono::milliseconds time)
 std::chrono::milliseconds OutputBufferTime()
 {
     return std::chrono::milliseconds(bufferTimeMs.load());
+}
+
+void SetOutputLinger(std::chrono::milliseconds time)
+{
+    lingerMs = int(std::max<qint64>(time.count(), 0));
 }
 
 struct Output::Private
@@ -297,7 +300,7 @@ void Output::Private::run()
             lastError =
                 QCoreApplication::translate("AudioOutput", "the sound server stopped taking sound");
         }
-        const bool idle = idleFrames > LingerFrames && !requested;
+        const bool idle = idleFrames > size_t(lingerMs) * SampleRate / 1000 && !requested;
         if (quit || broken || idle) {
             const bool reconnect = broken;
             running = false;

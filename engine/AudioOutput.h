@@ -16,6 +16,10 @@ namespace SoundEngine {
 // a busy machine, less starts sounding sooner. Applies from the stream's next start.
 void SetOutputBufferTime(std::chrono::milliseconds time);
 std::chrono::milliseconds OutputBufferTime();
+// How long the output stream stays open after its last sound (2 s), so that a stop
+// followed by a new start does not reconnect. Tests shorten it, to see the stream
+// end (and so nothing of theirs still sound) soon after a sound ended.
+void SetOutputLinger(std::chrono::milliseconds time);
 
 class Output
 {

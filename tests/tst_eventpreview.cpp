@@ -1,5 +1,6 @@
 #include "EventFormDriver.h"
 
+#include "engine/AudioOutput.h"
 #include "engine/MediaPlayer.h"
 #include "model/Config.h"
 #include "support/MsgBoxRecorder.h"
@@ -100,6 +101,9 @@ void TstEventPreview::initTestCase()
     QVERIFY(FEnv.isValid());
     QVERIFY(FMedia.isValid());
     QVERIFY2(FPulse.start(), qPrintable(FPulse.errorText()));
+    // The output closes soon after the last sound, so that a recording can wait until
+    // nothing of the program still sounds.
+    SoundEngine::SetOutputLinger(std::chrono::milliseconds(200));
     AppConfig = new TAppConfig(FEnv.dataHome() + QStringLiteral("/SORV.INI"));
     QVERIFY(TestMedia::MakeTone(Media(QStringLiteral("bell.WAV")), LongSeconds));
     QVERIFY(TestMedia::MakeTone(Media(QStringLiteral("gong.wav")), LongSeconds));
@@ -198,8 +202,7 @@ void TstEventPreview::previewVolumeFromTheMediaBar_data()
     QTest::addColumn<int>("percent");
     QTest::addColumn<float>("lowest");
     QTest::addColumn<float>("highest");
-    // Tones of peak 0.5. Louder rows come last: what a row played may still be in the test
-    // server's buffer when the next row's recording begins.
+    // Tones of peak 0.5.
     QTest::newRow("silent at 0") << "music.mp3" << 0 << 0.0f << 0.001f;
     QTest::newRow("wave at 70") << "gong.wav" << 70 << 0.3f << 0.4f;
     QTest::newRow("full at 100") << "music.mp3" << 100 << 0.4f << 0.6f;
@@ -215,6 +218,9 @@ void TstEventPreview::previewVolumeFromTheMediaBar()
     Edit(-1, [&](TEventItemForm &Form) {
         Control<QScrollBar>(Form, "sbMediaVolume")->setValue(percent);
         TypeFile(Form, Media(file));
+        // The end of what an earlier test played is still queued at the server when
+        // its end is reported; once the program's stream is gone nothing of it sounds.
+        QTRY_VERIFY(!FPulse.hasStreamOf(QStringLiteral("Sorv")));
         QVERIFY(FPulse.startRecording(Wav));
         Click(Form, "sbPlayfile");
         QTest::qWait(1500);

@@ -414,6 +414,12 @@ QString TestPulse::pactl(const QStringList &args, bool *ok) const
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
+bool TestPulse::hasStreamOf(const QString &application) const
+{
+    return pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")})
+        .contains(QStringLiteral("application.name = \"%1\"").arg(application));
+}
+
 int TestPulse::sinkVolumePercent() const
 {
     bool ok = false;

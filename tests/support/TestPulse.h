@@ -60,6 +60,9 @@ public:
 
     // Runs pactl against this server; its standard output, ok false on failure.
     QString pactl(const QStringList &args, bool *ok = nullptr) const;
+    // Whether a playback stream of the named client ("Sorv": the program's output) is
+    // connected to the server.
+    bool hasStreamOf(const QString &application) const;
     // The sink's volume in percent (of the first channel), -1 on failure.
     int sinkVolumePercent() const;
 
