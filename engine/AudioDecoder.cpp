@@ -56,6 +56,7 @@ struct Decoder::Private
     QString missingDecoder;
     std::atomic<bool> failed{false};
     std::atomic<qint64> length{-1};
+    std::atomic<bool> synth{false};
 
     // The mixer's reading position: samples taken ahead from the appsink first.
     std::mutex dataMutex;
@@ -224,11 +225,35 @@ void onNoMorePads(GstElement *, gpointer data)
     }
 }
 
-void onDeepElementAdded(GstBin *, GstBin *, GstElement *element, gpointer)
+// Whether the element takes MIDI: the file is played by a synthesizer.
+bool TakesMidi(GstElementFactory *factory)
+{
+    bool midi = false;
+    for (const GList *item = gst_element_factory_get_static_pad_templates(factory); item && !midi;
+         item = item->next) {
+        auto *pad = static_cast<GstStaticPadTemplate *>(item->data);
+        if (pad->direction != GST_PAD_SINK)
+            continue;
+        GstCaps *caps = gst_static_caps_get(&pad->static_caps);
+        for (guint i = 0; i < gst_caps_get_size(caps) && !midi; ++i) {
+            const gchar *name = gst_structure_get_name(gst_caps_get_structure(caps, i));
+            midi = g_str_has_prefix(name, "audio/midi") || g_str_has_prefix(name, "audio/x-midi");
+        }
+        gst_caps_unref(caps);
+    }
+    return midi;
+}
+
+void onDeepElementAdded(GstBin *, GstBin *, GstElement *element, gpointer data)
 {
     GstElementFactory *factory = gst_element_get_factory(element);
-    if (factory && g_strcmp0(GST_OBJECT_NAME(factory), "fluiddec") == 0)
+    if (!factory)
+        return;
+    if (g_strcmp0(GST_OBJECT_NAME(factory), "fluiddec") == 0)
         g_object_set(element, "synth-gain", MidiSynthGain, nullptr);
+    // It plays at Sorv's synth level, not at its wave level.
+    if (TakesMidi(factory))
+        static_cast<Decoder::Private *>(data)->synth = true;
 }
 
 GstElement *make(const char *factory)
@@ -511,6 +536,11 @@ void Decoder::release()
 qint64 Decoder::lengthFrames() const
 {
     return d->length;
+}
+
+bool Decoder::isSynth() const
+{
+    return d->synth;
 }
 
 } // namespace SoundEngine

@@ -44,6 +44,8 @@ public:
 
     // Length in frames, or -1 when the stream does not tell.
     qint64 lengthFrames() const;
+    // Whether a synthesizer makes the sound (a MIDI file); known once it is ready.
+    bool isSynth() const;
 
     struct Private;
 

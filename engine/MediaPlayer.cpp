@@ -371,8 +371,7 @@ quint32 MciSetAudioVolume(quint32 DeviceID, qint32 Level)
     if (!voice)
         return MCIERR_INVALID_DEVICE_ID;
     voice->gain = float(std::clamp(Level, 0, 1000)) / 1000.0f;
-    // A change while the voice sounds glides over one block, so it does not click.
-    if (voice->state != VoiceState::Playing || !voice->sounding)
-        voice->gainNow = voice->gain;
+    // The mixer moves to it: a voice that sounds glides over one block, so it does
+    // not click; one that has not sounded since its start begins at it.
     return MCIERR_NO_ERROR;
 }

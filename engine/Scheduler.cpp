@@ -5,7 +5,7 @@
 #include "engine/OutputWatch.h"
 #include "engine/SchedulerClock.h"
 #include "engine/SoundDevices.h"
-#include "engine/VolumeMaster.h"
+#include "engine/VolumeLines.h"
 #include "model/Config.h"
 #include "model/Schedule.h"
 #include "platform/Logind.h"
@@ -119,6 +119,7 @@ void TScheduler::Start()
     FHandled.clear();
     FStarted = true;
     FMinuteTimer->start(0);
+    RestoreOwnLevels();
     // What ran earlier today, before a restart, shows as done.
     if (!AppConfig)
         return;
@@ -608,17 +609,25 @@ void TScheduler::StopEventPlayback(TEventItem *Event)
 
 void TScheduler::ApplyMasterVolume(qint32 Percent)
 {
-    SetMasterVolume(MixerLevelFromPercent(Percent));
+    ApplyVolume(TVolumeLine::Master, Percent);
 }
 
 void TScheduler::ApplyWaveVolume(qint32 Percent)
 {
-    SetWaveVolume(MixerLevelFromPercent(Percent));
+    ApplyVolume(TVolumeLine::Wave, Percent);
 }
 
 void TScheduler::ApplySynthVolume(qint32 Percent)
 {
-    SetSynthVolume(MixerLevelFromPercent(Percent));
+    ApplyVolume(TVolumeLine::Synth, Percent);
+}
+
+void TScheduler::ApplyVolume(TVolumeLine Line, qint32 Percent)
+{
+    const TVolumeOutcome outcome = ApplyVolumeLine(Line, Percent);
+    if (!outcome.Done)
+        throw ESorvError(outcome.Text);
+    FRunWarning = outcome.Text; // what was set instead of the card's control
 }
 
 bool TScheduler::RunsOn(const TEventItem &Event, const QDate &Date) const

@@ -63,6 +63,8 @@ public:
     void ExecuteClose();
     void ExecuteShutdown();
     void StopEventPlayback(TEventItem *Event);
+    // Set a volume (ApplyVolumeLine); raise ESorvError when nothing could be set, and
+    // leave what was set instead of the card's control as the run's reason.
     void ApplyMasterVolume(qint32 Percent);
     void ApplyWaveVolume(qint32 Percent);
     void ApplySynthVolume(qint32 Percent);
@@ -118,6 +120,7 @@ private:
         qint32 Step;   // the event's place in the pass
     };
 
+    void ApplyVolume(TVolumeLine Line, qint32 Percent);
     void AimMinuteTimer();
     void RunPass(qint64 First, qint64 Last);
     std::vector<TDue> CollectDue(TEventPassCursor &Pass, qint64 First, qint64 Last);

@@ -5,17 +5,24 @@
 #include "engine/SoundDevices.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace SoundEngine {
 
 namespace {
 
-// Adds n frames of src into dst, moving the voice's gain to its target over them.
-void addWithGain(Voice &voice, const float *src, float *dst, size_t n)
+// Sorv's own levels, by SoundKind.
+std::atomic<float> ownLevels[2] = {1.0f, 1.0f};
+
+// Adds n frames of src into dst, moving the voice's gain (times its kind's level) to
+// its target over them; a voice that has not sounded yet starts at the target.
+void addWithGain(Voice &voice, float level, const float *src, float *dst, size_t n)
 {
     if (n == 0)
         return;
-    const float target = voice.gain;
+    const float target = voice.gain * level;
+    if (!voice.sounding)
+        voice.gainNow = target;
     if (voice.gainNow == target) {
         for (size_t i = 0; i < n * ChannelCount; ++i)
             dst[i] += src[i] * target;
@@ -75,6 +82,16 @@ Output &Engine::output(const QString &stream)
 QString Engine::streamFor(const QString &device) const
 {
     return device.isEmpty() || m_devices.count(device) ? device : QString();
+}
+
+void Engine::setOwnLevel(SoundKind kind, float level)
+{
+    ownLevels[int(kind)] = std::clamp(level, 0.0f, 1.0f);
+}
+
+float Engine::ownLevel(SoundKind kind)
+{
+    return ownLevels[int(kind)];
 }
 
 bool Engine::deviceThere(const QString &device) const
@@ -229,7 +246,9 @@ void Engine::mixVoice(Voice &voice, size_t offset, float *out, size_t frames)
     size_t n = 0;
     if (!voice.atEnd)
         n = voice.decoder->read(m_scratch.data(), frames - offset, status);
-    addWithGain(voice, m_scratch.data(), out + offset * ChannelCount, n);
+    const bool synth = voice.decoder && voice.decoder->isSynth();
+    const float level = ownLevel(synth ? SoundKind::Synth : SoundKind::Sampled);
+    addWithGain(voice, level, m_scratch.data(), out + offset * ChannelCount, n);
     voice.position += qint64(n);
     voice.sounding = voice.sounding || n > 0;
     if (status == Decoder::ReadStatus::End)

@@ -37,6 +37,13 @@ namespace SoundEngine {
 
 class Output;
 
+// The two kinds of Sorv's sound, each with a level of its own.
+enum class SoundKind
+{
+    Sampled, // media files: the wave level
+    Synth,   // MIDI files, which a synthesizer plays: the synth level
+};
+
 enum class VoiceState
 {
     Closed,
@@ -120,6 +127,13 @@ public:
     void holdOutput(const QString &device, bool hold);
     // Whether the sound server offers device now (the default output always counts).
     bool deviceThere(const QString &device) const;
+
+    // Sorv's own level of a kind of its sound, 0..1, for a sound card without a wave or
+    // synth control: every voice of that kind plays at its gain times this level. A
+    // change reaches the voices that play within one block, gliding. Any thread; it
+    // does not start the engine.
+    static void setOwnLevel(SoundKind kind, float level);
+    static float ownLevel(SoundKind kind);
 
 private:
     Engine();

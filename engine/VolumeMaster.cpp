@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -33,14 +34,15 @@ public:
         return *worker;
     }
 
-    // Queues Job and waits until it has run, or CallLimit at most.
-    void run(std::function<void()> Job)
+    // Queues Job and waits until it has run, or CallLimit at most; false when it has
+    // not run by then (it still runs later).
+    bool run(std::function<void()> Job)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_jobs.push_back(std::move(Job));
         const quint64 ticket = ++m_queued;
         m_changed.notify_all();
-        m_changed.wait_for(lock, CallLimit, [&] { return m_done >= ticket; });
+        return m_changed.wait_for(lock, CallLimit, [&] { return m_done >= ticket; });
     }
 
 private:
@@ -81,15 +83,18 @@ class Mixer
 public:
     Mixer()
     {
-        if (snd_mixer_open(&m_handle, 0) < 0) {
+        int error = snd_mixer_open(&m_handle, 0);
+        if (error < 0) {
             m_handle = nullptr;
+            m_error = error;
             return;
         }
-        if (snd_mixer_attach(m_handle, "default") < 0 ||
-            snd_mixer_selem_register(m_handle, nullptr, nullptr) < 0 ||
-            snd_mixer_load(m_handle) < 0) {
+        if ((error = snd_mixer_attach(m_handle, "default")) < 0 ||
+            (error = snd_mixer_selem_register(m_handle, nullptr, nullptr)) < 0 ||
+            (error = snd_mixer_load(m_handle)) < 0) {
             snd_mixer_close(m_handle);
             m_handle = nullptr;
+            m_error = error;
         }
     }
     ~Mixer()
@@ -101,9 +106,12 @@ public:
     Mixer &operator=(const Mixer &) = delete;
 
     snd_mixer_t *handle() const { return m_handle; }
+    // ALSA's error code when it could not be opened.
+    int error() const { return m_error; }
 
 private:
     snd_mixer_t *m_handle = nullptr;
+    int m_error = 0;
 };
 
 // The element's playback volume control, or null when it has none.
@@ -119,45 +127,69 @@ snd_mixer_elem_t *GetVolumeControl(snd_mixer_t *mixer, const char *element)
     return elem;
 }
 
-// Maps Level 0..65535 linearly onto the element's range and sets every channel to it.
-bool SetControlValue(snd_mixer_elem_t *elem, quint32 level)
+// Maps Level 0..65535 linearly onto the element's range and sets every channel to it;
+// 0, or ALSA's error code.
+int SetControlValue(snd_mixer_elem_t *elem, quint32 level)
 {
     long min = 0, max = 0;
-    if (snd_mixer_selem_get_playback_volume_range(elem, &min, &max) < 0 || max < min)
-        return false;
+    int error = snd_mixer_selem_get_playback_volume_range(elem, &min, &max);
+    if (error < 0)
+        return error;
+    if (max < min)
+        return -EINVAL;
     const quint64 clamped = qMin<quint64>(level, 65535);
     const long value = min + long((clamped * quint64(max - min) + 32767) / 65535);
-    return snd_mixer_selem_set_playback_volume_all(elem, value) == 0;
+    return snd_mixer_selem_set_playback_volume_all(elem, value);
 }
 
-// ALSA reports a missing sound server on stderr; a mixer failure is silent here. The
+// ALSA reports a missing sound server on stderr; the outcome says it here. The
 // handler is the mixer thread's own: the process-wide one belongs to everyone (and
 // GStreamer's ALSA elements set theirs).
 void quietAlsa(const char *, int, const char *, int, const char *, va_list) {}
 
-void setLine(const char *element, quint32 level)
+QString AlsaText(int error)
+{
+    return QString::fromLocal8Bit(snd_strerror(error));
+}
+
+TMixerOutcome setLine(const char *element, quint32 level)
 {
     SetThreadAlsaErrorHandler(quietAlsa);
     Mixer mixer;
     if (!mixer.handle())
-        return;
-    if (snd_mixer_elem_t *elem = GetVolumeControl(mixer.handle(), element))
-        SetControlValue(elem, level);
+        return {TMixerResult::NoMixer, AlsaText(mixer.error())};
+    snd_mixer_elem_t *elem = GetVolumeControl(mixer.handle(), element);
+    if (!elem)
+        return {TMixerResult::NoControl, QString()};
+    const int error = SetControlValue(elem, level);
+    if (error < 0)
+        return {TMixerResult::Failed, AlsaText(error)};
+    return {TMixerResult::Set, QString()};
+}
+
+TMixerOutcome runLine(const char *element, quint32 level)
+{
+    // Shared with the job, which may finish after its caller has stopped waiting.
+    auto outcome = std::make_shared<TMixerOutcome>();
+    if (!MixerWorker::instance().run(
+            [outcome, element, level] { *outcome = setLine(element, level); }))
+        return {TMixerResult::NoAnswer, QString()};
+    return *outcome;
 }
 
 } // namespace
 
-void SetMasterVolume(quint32 Level)
+TMixerOutcome SetMasterVolume(quint32 Level)
 {
-    MixerWorker::instance().run([Level] { setLine("Master", Level); });
+    return runLine("Master", Level);
 }
 
-void SetWaveVolume(quint32 Level)
+TMixerOutcome SetWaveVolume(quint32 Level)
 {
-    MixerWorker::instance().run([Level] { setLine("PCM", Level); });
+    return runLine("PCM", Level);
 }
 
-void SetSynthVolume(quint32 Level)
+TMixerOutcome SetSynthVolume(quint32 Level)
 {
-    MixerWorker::instance().run([Level] { setLine("Synth", Level); });
+    return runLine("Synth", Level);
 }

@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <utility>
+
 TAppConfig *AppConfig = nullptr;
 
 namespace {
@@ -51,6 +53,10 @@ void TAppConfig::LoadFromIni(const TIniFileExt &Ini)
     MissedMinutes = qBound(
         0, Ini.ReadInteger(SectionOptions, QStringLiteral("MissedMinutes"), MissedMinutes), 1440);
     KeepAwake = Ini.ReadBool(SectionOptions, QStringLiteral("KeepAwake"), KeepAwake);
+    OwnWaveLevel = qBound(
+        0, Ini.ReadInteger(SectionOptions, QStringLiteral("OwnWaveLevel"), OwnWaveLevel), 100);
+    OwnSynthLevel = qBound(
+        0, Ini.ReadInteger(SectionOptions, QStringLiteral("OwnSynthLevel"), OwnSynthLevel), 100);
     const auto read = [&Ini](const char *Key, qint32 Current) {
         return pixels(Ini.ReadInteger(SectionPosition, QLatin1String(Key), Current));
     };
@@ -78,6 +84,11 @@ void TAppConfig::SaveToIni(TIniFileExt &Ini) const
     const QString keepAwake = QStringLiteral("KeepAwake");
     if (!KeepAwake || Ini.ValueExists(SectionOptions, keepAwake))
         Ini.WriteBool(SectionOptions, keepAwake, KeepAwake);
+    for (const auto &[key, level] : {std::pair{QStringLiteral("OwnWaveLevel"), OwnWaveLevel},
+                                     std::pair{QStringLiteral("OwnSynthLevel"), OwnSynthLevel}}) {
+        if (level != 100 || Ini.ValueExists(SectionOptions, key))
+            Ini.WriteInteger(SectionOptions, key, level);
+    }
     Ini.WriteInteger(SectionPosition, QStringLiteral("Left"), WindowRect.x());
     Ini.WriteInteger(SectionPosition, QStringLiteral("Top"), WindowRect.y());
     Ini.WriteInteger(SectionPosition, QStringLiteral("Width"), WindowRect.width());

@@ -30,6 +30,10 @@ public:
     qint32 MissedMinutes = 1;
     // Hold off suspend while events are still due today or a channel plays.
     bool KeepAwake = true;
+    // Sorv's own levels of its sampled sound and of its MIDI playback, percent 0..100,
+    // set by wave and synth volume events where the sound card has no such control.
+    qint32 OwnWaveLevel = 100;
+    qint32 OwnSynthLevel = 100;
     // The output device (the sound server's sink name) of channels 1..5; empty for
     // the default output.
     std::array<QString, 5> Outputs;

@@ -49,8 +49,10 @@ void TstAlerts::problemLine_data()
                                << "10:45 notes.txt failed: cannot open: not an audio file";
     QTest::newRow("missed") << Problem(TRunResult::Missed, etMedia, "/srv/bells/Bell.mp3", "")
                             << "10:45 Bell missed";
-    QTest::newRow("mixer") << Problem(TRunResult::Failed, etVolume, "", "No mixer control Master")
-                           << "10:45 Master Volume : 30% failed: no mixer control Master";
+    // The words of a master volume event on a card without that control.
+    QTest::newRow("mixer")
+        << Problem(TRunResult::Failed, etVolume, "", "The sound card has no Master control")
+        << "10:45 Master Volume : 30% failed: the sound card has no Master control";
     QTest::newRow("a run that played is no problem")
         << Problem(TRunResult::Played, etMedia, "/srv/bells/Bell.mp3", "") << "";
 }

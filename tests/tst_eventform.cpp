@@ -1,5 +1,6 @@
 #include "EventFormDriver.h"
 
+#include "engine/SoundEngine.h"
 #include "model/Config.h"
 #include "support/MsgBoxRecorder.h"
 #include "support/TestEnv.h"
@@ -16,6 +17,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -176,7 +178,7 @@ private Q_SLOTS:
     void openDialogCancelChangesNothing();
     void previewMissingFileWarns();
     void previewOfWaveFileHasNoVolumeWarning();
-    void setVolumeWithoutMixerIsSilent();
+    void setVolumeWithoutMixerSaysWhatItDid();
 
 private:
     QString MakeFile(const QString &Name);
@@ -1067,23 +1069,39 @@ void TstEventForm::previewOfWaveFileHasNoVolumeWarning()
     });
 }
 
-void TstEventForm::setVolumeWithoutMixerIsSilent()
+void TstEventForm::setVolumeWithoutMixerSaysWhatItDid()
 {
-    // No sound server is reachable here: the buttons do nothing and report nothing.
+    // No sound server is reachable here: the master volume has nothing to set and the
+    // box says why; wave and synth set Sorv's own levels, and their hints say so.
+    const auto Restore = qScopeGuard([] {
+        SoundEngine::Engine::setOwnLevel(SoundEngine::SoundKind::Sampled, 1.0f);
+        SoundEngine::Engine::setOwnLevel(SoundEngine::SoundKind::Synth, 1.0f);
+        AppConfig->OwnWaveLevel = AppConfig->OwnSynthLevel = 100;
+        qunsetenv("ALSA_CONFIG_PATH");
+    });
     ErrorReportRecorder Errors;
     qputenv("ALSA_CONFIG_PATH", QByteArray("/nonexistent/asound.conf"));
+    QStringList Hints;
     Edit(-1, [&](TEventItemForm &Form) {
         for (const char *Radio : {"rbVolume", "rbVolumeWave", "rbVolumesynth"}) {
             Click(Form, Radio);
             for (const char *Button : {"sbVolumeSet", "sbVolumeWaveSet", "sbVolumesynthSet"})
-                if (W(Form, Button)->isEnabled())
+                if (W(Form, Button)->isEnabled()) {
                     Click(Form, Button);
+                    Hints << W(Form, Button)->toolTip();
+                }
         }
         QVERIFY(Form.isVisible());
         Click(Form, "sbCancel");
     });
-    qunsetenv("ALSA_CONFIG_PATH");
-    QVERIFY(FBoxes->calls().isEmpty());
+    QCOMPARE(Hints.size(), 3);
+    QVERIFY2(Hints[0].startsWith("No sound card mixer could be opened: "), qPrintable(Hints[0]));
+    QVERIFY2(Hints[1].startsWith("Set Sorv's own wave level: no sound card mixer could be "
+                                 "opened ("),
+             qPrintable(Hints[1]));
+    QVERIFY2(Hints[2].startsWith("Set Sorv's own synth level: "), qPrintable(Hints[2]));
+    QCOMPARE(FBoxes->calls().size(), 1);
+    QCOMPARE(FBoxes->calls().first().Text, Hints[0]);
     QVERIFY(Errors.messages().isEmpty());
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/AudioOutput.h"
 #include "engine/MediaPlayer.h"
+#include "engine/SoundEngine.h"
 #include "model/Config.h"
 #include "support/MsgBoxRecorder.h"
 #include "support/SoundAnalysis.h"
@@ -12,9 +13,11 @@
 
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace EventFormDriver;
 
@@ -82,7 +85,8 @@ private Q_SLOTS:
     void unplayableFileGoesToTheErrorReport();
     void setVolumeSetsTheMixerAtOnce_data();
     void setVolumeSetsTheMixerAtOnce();
-    void waveAndSynthWithoutTheirLinesDoNothing();
+    void waveAndSynthWithoutTheirLinesSetSorvsOwnLevels();
+    void setVolumeWithoutAMixerSaysWhy();
 
 private:
     QString Media(const QString &Name) const { return FMedia.filePath(Name); }
@@ -324,9 +328,15 @@ void TstEventPreview::setVolumeSetsTheMixerAtOnce()
     QVERIFY(FBoxes->calls().isEmpty());
 }
 
-void TstEventPreview::waveAndSynthWithoutTheirLinesDoNothing()
+void TstEventPreview::waveAndSynthWithoutTheirLinesSetSorvsOwnLevels()
 {
-    // The test sound card has a master line only: the other two buttons change nothing.
+    // The test sound card has a master line only: the other two buttons set Sorv's own
+    // levels, as the events will, and say so in their hints; the server keeps its volume.
+    const auto Restore = qScopeGuard([] {
+        SoundEngine::Engine::setOwnLevel(SoundEngine::SoundKind::Sampled, 1.0f);
+        SoundEngine::Engine::setOwnLevel(SoundEngine::SoundKind::Synth, 1.0f);
+        AppConfig->OwnWaveLevel = AppConfig->OwnSynthLevel = 100;
+    });
     ErrorReportRecorder Errors;
     FPulse.pactl(
         {QStringLiteral("set-sink-volume"), QStringLiteral("testsink"), QStringLiteral("30%")});
@@ -334,15 +344,38 @@ void TstEventPreview::waveAndSynthWithoutTheirLinesDoNothing()
         Click(Form, "rbVolumeWave");
         Control<QScrollBar>(Form, "sbVolumeWave")->setValue(90);
         Click(Form, "sbVolumeWaveSet");
+        QCOMPARE(Control<QToolButton>(Form, "sbVolumeWaveSet")->toolTip(),
+                 "Set Sorv's own wave level: the sound card has no Wave control");
         Click(Form, "rbVolumesynth");
-        Control<QScrollBar>(Form, "sbVolumesynth")->setValue(90);
+        Control<QScrollBar>(Form, "sbVolumesynth")->setValue(70);
         Click(Form, "sbVolumesynthSet");
+        QCOMPARE(Control<QToolButton>(Form, "sbVolumesynthSet")->toolTip(),
+                 "Set Sorv's own synth level: the sound card has no Synth control");
         QVERIFY(Form.isVisible());
         Click(Form, "sbCancel");
     });
     QCOMPARE(FPulse.sinkVolumePercent(), 30);
+    QCOMPARE(SoundEngine::Engine::ownLevel(SoundEngine::SoundKind::Sampled), 0.9f);
+    QCOMPARE(SoundEngine::Engine::ownLevel(SoundEngine::SoundKind::Synth), 0.7f);
+    QCOMPARE(AppConfig->OwnWaveLevel, 90);
+    QCOMPARE(AppConfig->OwnSynthLevel, 70);
     QVERIFY(Errors.messages().isEmpty());
     QVERIFY(FBoxes->calls().isEmpty());
+}
+
+// Without a mixer the master volume has nothing to set: the button says why.
+void TstEventPreview::setVolumeWithoutAMixerSaysWhy()
+{
+    FPulse.stop();
+    const auto Restart = qScopeGuard([this] { QVERIFY(FPulse.start()); });
+    Edit(-1, [&](TEventItemForm &Form) {
+        Click(Form, "rbVolume");
+        Click(Form, "sbVolumeSet");
+        Click(Form, "sbCancel");
+    });
+    QCOMPARE(FBoxes->calls().size(), 1);
+    QVERIFY2(FBoxes->calls().first().Text.startsWith("No sound card mixer could be opened: "),
+             qPrintable(FBoxes->calls().first().Text));
 }
 
 QTEST_MAIN(TstEventPreview)

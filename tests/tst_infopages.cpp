@@ -412,6 +412,21 @@ private Q_SLOTS:
         QCOMPARE(stored.MissedMinutes, 30);
     }
 
+    // Sorv's own wave and synth levels, as stored, show on the page: volume events set
+    // them where the sound card has no such control.
+    void ownLevelsShowAsStored()
+    {
+        EventsWindowFixture fixture;
+        AppConfig->OwnWaveLevel = 40;
+        TMainEventsForm *form = fixture.open();
+        QCOMPARE(form->lbOwnLevels->text(), "Sorv's own sound levels: wave 40%, synth 100%");
+        QVERIFY(form->lbOwnLevels->parentWidget() == form->cbKeepAwake->parentWidget());
+        QVERIFY(form->lbOwnLevels->geometry().top() > form->cbKeepAwake->geometry().bottom());
+        AppConfig->OwnSynthLevel = 15; // as a synth volume event leaves it
+        form->pcBottom->setCurrentWidget(form->tsConfig);
+        QCOMPARE(form->lbOwnLevels->text(), "Sorv's own sound levels: wave 40%, synth 15%");
+    }
+
     // An ordinary user may not write the machine's autostart folder: ticking the
     // box says so, naming the folder, and leaves the box and the option off.
     void unwritableAutostartFolderIsReported_data()

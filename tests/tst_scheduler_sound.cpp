@@ -6,6 +6,8 @@
 #include "engine/MedPlay.h"
 #include "engine/MediaPlayer.h"
 #include "engine/Scheduler.h"
+#include "engine/SoundEngine.h"
+#include "model/History.h"
 #include "support/SoundAnalysis.h"
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
@@ -15,11 +17,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace SoundAnalysis;
 
@@ -311,6 +316,84 @@ private Q_SLOTS:
         form->findChild<QToolButton *>(command)->click();
         QCOMPARE(channelStates(), after);
         QCOMPARE(f->events().Count(), 1);
+    }
+
+    // The sound server's mixer has only Master: a wave volume event sets the level of
+    // Sorv's own sampled sound, and a synth volume event that of its MIDI playback, as
+    // the sink hears; each leaves the other kind and the server's volume alone, is kept
+    // for the next start, and the history says what it did.
+    void aVolumeEventWithoutItsControlSetsSorvsOwnLevel_data()
+    {
+        QTest::addColumn<bool>("synth");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("wave") << false
+                              << "Set Sorv's own wave level: the sound card has no Wave control";
+        QTest::newRow("synth") << true
+                               << "Set Sorv's own synth level: the sound card has no Synth control";
+    }
+    void aVolumeEventWithoutItsControlSetsSorvsOwnLevel()
+    {
+        QFETCH(bool, synth);
+        QFETCH(QString, reason);
+        using SoundEngine::Engine;
+        using SoundEngine::SoundKind;
+        const SoundKind kind = synth ? SoundKind::Synth : SoundKind::Sampled;
+        const SoundKind other = synth ? SoundKind::Sampled : SoundKind::Synth;
+        const auto restore = qScopeGuard([] {
+            Engine::setOwnLevel(SoundKind::Sampled, 1.0f);
+            Engine::setOwnLevel(SoundKind::Synth, 1.0f);
+        });
+        THistory history(f->env.dataHome() + QStringLiteral("/History.db"));
+        QVERIFY(history.Open());
+        AppHistory = &history;
+        const auto forget = qScopeGuard([] { AppHistory = nullptr; });
+        const QString file = synth ? m_media.filePath(QStringLiteral("tune.mid")) : tone;
+        if (synth)
+            QVERIFY(TestMedia::MakeMidi(file, 1.5));
+        // The file at full level; a stop and the volume event; the file from its start.
+        f->events().AddMedia(7, 30, -1, true, false, 2, file, 100);
+        f->events().AddStop(7, 31, -1, true, false, 2);
+        if (synth)
+            f->events().AddVolumeSynth(7, 31, -1, true, false, 25);
+        else
+            f->events().AddVolumeWave(7, 31, -1, true, false, 25);
+        f->events().AddMedia(7, 32, -1, true, false, 2, file, 100);
+        f->open();
+        const int serverVolume = m_pulse.sinkVolumePercent();
+        // The loudest of its first second: a piano's note decays, so only its start
+        // compares with another start.
+        const auto startPeak = [this](int minute) {
+            const Recording rec = m_pulse.recordWhile([this, minute] {
+                f->tickAt(7, minute, 1);
+                QTest::qWait(1000);
+            });
+            return rec.error.isEmpty() ? Peak(rec.samples) : -1.0f;
+        };
+        const float before = startPeak(30);
+        QVERIFY2(before > 0.05f, qPrintable(QString::number(before)));
+        f->tickAt(7, 31, 1);
+        QCOMPARE(Engine::ownLevel(kind), 0.25f);
+        QCOMPARE(Engine::ownLevel(other), 1.0f);
+        // What was mixed before the stop has left the server.
+        QTRY_VERIFY(Peak(m_pulse.record(200).samples) < 0.01f);
+        const float after = startPeak(32);
+        QVERIFY2(qAbs(after / before - 0.25f) < 0.04f,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
+        QCOMPARE(f->marks(), QStringLiteral("DDDD"));
+        QCOMPARE(m_pulse.sinkVolumePercent(), serverVolume);
+
+        const QList<TRunRecord> records = history.Newest(10);
+        const auto run = std::find_if(records.begin(), records.end(), [](const TRunRecord &r) {
+            return r.EventType == etVolumeWave || r.EventType == etVolumeSynth;
+        });
+        QVERIFY(run != records.end());
+        QCOMPARE(run->Result, TRunResult::Set);
+        QCOMPARE(run->Reason, reason);
+        // Kept for the next start.
+        TAppConfig saved(f->iniPath);
+        saved.Load();
+        QCOMPARE(synth ? saved.OwnSynthLevel : saved.OwnWaveLevel, 25);
+        QCOMPARE(synth ? saved.OwnWaveLevel : saved.OwnSynthLevel, 100);
     }
 
     void disableAndStopAllStopEveryChannel_data()

@@ -1,14 +1,22 @@
 // Mixer and player volumes: ALSA's default card routed to a private PulseAudio
-// server, whose sink volume shows what the mixer operations set.
+// server, whose sink volume shows what the mixer operations set; and what volume
+// events make of them.
 
 #include "support/TestEnv.h"
 #include "support/TestPulse.h"
 #include "support/TestWarnings.h"
 
+#include "engine/Scheduler.h"
+#include "engine/SchedulerClock.h"
+#include "engine/SoundEngine.h"
 #include "engine/VolumeMaster.h"
 #include "engine/VolumePlayer.h"
+#include "model/Config.h"
+#include "model/History.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <alsa/asoundlib.h>
@@ -41,8 +49,10 @@ private Q_SLOTS:
     void percentConversions();
     void masterVolumeSetsTheSink_data();
     void masterVolumeSetsTheSink();
-    void missingLinesAreSilent();
-    void noSoundServerIsSilent();
+    void missingLinesAreReported();
+    void noSoundServerIsReported();
+    void volumeEventsRecordWhatTheyDid_data();
+    void volumeEventsRecordWhatTheyDid();
     void hungSoundServerFreezesNothing();
     void volumeEventsKeepTheProcessErrorHandler();
     void waveOrMidiFiles_data();
@@ -99,25 +109,86 @@ void TestVolume::masterVolumeSetsTheSink()
     QCOMPARE(m_pulse.sinkVolumePercent(), 100 - percent);
 }
 
-void TestVolume::missingLinesAreSilent()
+void TestVolume::missingLinesAreReported()
 {
     // The routed card has "Master" only; the wave and synth lines are missing.
-    SetMasterVolume(32767);
-    SetWaveVolume(0);
-    SetSynthVolume(0);
+    QCOMPARE(SetMasterVolume(32767).Result, TMixerResult::Set);
+    QCOMPARE(SetWaveVolume(0).Result, TMixerResult::NoControl);
+    QCOMPARE(SetSynthVolume(0).Result, TMixerResult::NoControl);
     QCOMPARE(m_pulse.sinkVolumePercent(), 50);
 }
 
-void TestVolume::noSoundServerIsSilent()
+void TestVolume::noSoundServerIsReported()
 {
     m_pulse.stop();
     QElapsedTimer timer;
     timer.start();
-    SetMasterVolume(100);
-    SetWaveVolume(100);
-    SetSynthVolume(100);
+    for (const TMixerOutcome &outcome : {SetMasterVolume(100), SetWaveVolume(100)}) {
+        QCOMPARE(outcome.Result, TMixerResult::NoMixer);
+        QVERIFY(!outcome.Detail.isEmpty());
+    }
     QVERIFY(timer.elapsed() < 10000);
     QVERIFY2(m_pulse.start(false), qPrintable(m_pulse.errorText()));
+}
+
+// What volume events do, as the history records it: the card's control where it has
+// one, else Sorv's own level; a master volume without a mixer fails, with the reason.
+void TestVolume::volumeEventsRecordWhatTheyDid_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<QString>("expected"); // per event: result, then reason
+    QTest::newRow("a sound server's mixer, with Master only")
+        << true
+        << "set |"
+           "set Set Sorv's own wave level: the sound card has no Wave control|"
+           "set Set Sorv's own synth level: the sound card has no Synth control";
+    QTest::newRow("no mixer at all")
+        << false
+        << "failed No sound card mixer could be opened: *|"
+           "set Set Sorv's own wave level: no sound card mixer could be opened (*)|"
+           "set Set Sorv's own synth level: no sound card mixer could be opened (*)";
+}
+
+void TestVolume::volumeEventsRecordWhatTheyDid()
+{
+    QFETCH(bool, server);
+    QFETCH(QString, expected);
+    const auto restore = qScopeGuard([this] {
+        SoundEngine::Engine::setOwnLevel(SoundEngine::SoundKind::Sampled, 1.0f);
+        SoundEngine::Engine::setOwnLevel(SoundEngine::SoundKind::Synth, 1.0f);
+        delete AppConfig;
+        AppConfig = nullptr;
+        SetSchedulerClock({});
+        if (!m_pulse.isRunning())
+            QVERIFY2(m_pulse.start(false), qPrintable(m_pulse.errorText()));
+    });
+    const QDateTime now(QDate(2024, 3, 14), QTime(7, 0, 1));
+    SetSchedulerClock([now] { return now; });
+    AppConfig = new TAppConfig(m_env.dataHome() + QStringLiteral("/SORV.INI"));
+    AppConfig->Events.AddVolume(7, 0, -1, true, false, 40);
+    AppConfig->Events.AddVolumeWave(7, 0, -1, true, false, 30);
+    AppConfig->Events.AddVolumeSynth(7, 0, -1, true, false, 20);
+    if (!server)
+        m_pulse.stop();
+    TScheduler scheduler;
+    QStringList records;
+    connect(&scheduler, &TScheduler::RunRecorded, this, [&records](const TRunRecord &Record) {
+        if (Record.Result != TRunResult::Note)
+            records << RunResultText(Record.Result) + u' ' + Record.Reason;
+    });
+    scheduler.Tick();
+    const QStringList patterns = expected.split(u'|');
+    QCOMPARE(records.size(), patterns.size());
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const auto pattern = QRegularExpression::fromWildcard(patterns[i], Qt::CaseSensitive);
+        QVERIFY2(pattern.match(records[i]).hasMatch(), qPrintable(records[i]));
+    }
+    if (server)
+        QCOMPARE(m_pulse.sinkVolumePercent(), 40);
+    QCOMPARE(SoundEngine::Engine::ownLevel(SoundEngine::SoundKind::Sampled), 0.3f);
+    QCOMPARE(SoundEngine::Engine::ownLevel(SoundEngine::SoundKind::Synth), 0.2f);
+    QCOMPARE(AppConfig->OwnWaveLevel, 30);
+    QCOMPARE(AppConfig->OwnSynthLevel, 20);
 }
 
 // A volume event must not hold up the schedule while the sound server hangs; the

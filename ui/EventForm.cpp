@@ -3,7 +3,7 @@
 #include "ui_EventForm.h"
 
 #include "engine/MediaPlayer.h"
-#include "engine/VolumeMaster.h"
+#include "engine/VolumeLines.h"
 #include "engine/VolumePlayer.h"
 #include "model/Config.h"
 #include "model/EventList.h"
@@ -612,15 +612,24 @@ void TEventItemForm::MediaPlayerNotify()
 
 void TEventItemForm::sbVolumeClick()
 {
-    SetMasterVolume(MixerLevelFromPercent(ui->sbVolume->value()));
+    TestVolume(TVolumeLine::Master, ui->sbVolume, ui->sbVolumeSet);
 }
 
 void TEventItemForm::sbVolumeWaveSetClick()
 {
-    SetWaveVolume(MixerLevelFromPercent(ui->sbVolumeWave->value()));
+    TestVolume(TVolumeLine::Wave, ui->sbVolumeWave, ui->sbVolumeWaveSet);
 }
 
 void TEventItemForm::sbVolumesynthSetClick()
 {
-    SetSynthVolume(MixerLevelFromPercent(ui->sbVolumesynth->value()));
+    TestVolume(TVolumeLine::Synth, ui->sbVolumesynth, ui->sbVolumesynthSet);
+}
+
+void TEventItemForm::TestVolume(TVolumeLine Line, const QScrollBar *Bar, QToolButton *Button)
+{
+    // As the event will: the card's control, else Sorv's own level, else why not.
+    const TVolumeOutcome outcome = ApplyVolumeLine(Line, Bar->value());
+    Button->setToolTip(outcome.Text);
+    if (!outcome.Done)
+        ShowMsgBox(outcome.Text, windowTitle(), MB_OK | MB_ICONEXCLAMATION);
 }

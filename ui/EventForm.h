@@ -11,9 +11,11 @@ class QCheckBox;
 class QComboBox;
 class QFileDialog;
 class QPushButton;
+class QScrollBar;
 class QToolButton;
 class TEventItem;
 class TMediaPlayer;
+enum class TVolumeLine;
 
 namespace Ui {
 class TEventItemForm;
@@ -98,6 +100,7 @@ private:
     void sbVolumeClick();
     void sbVolumeWaveSetClick();
     void sbVolumesynthSetClick();
+    void TestVolume(TVolumeLine Line, const QScrollBar *Bar, QToolButton *Button);
 
     std::unique_ptr<Ui::TEventItemForm> ui;
     TMediaPlayer *MediaPlayer;

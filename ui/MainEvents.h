@@ -183,6 +183,9 @@ public:
     QCheckBox *cbStartMin = nullptr;
     QSpinBox *seMissedMinutes = nullptr;
     QCheckBox *cbKeepAwake = nullptr;
+    // Sorv's own wave and synth levels, where the sound card has no such control.
+    QLabel *lbOwnLevels = nullptr;
+    void UpdateOwnLevels();
     // The desktop services that keep the schedule on time: the sleep inhibitor held
     // while events are due, the resume from suspend, the clock's synchronisation.
     TSleepInhibitor *SleepInhibitor = nullptr;
@@ -231,6 +234,7 @@ private:
     // marks across a restart, as the history recorded them.
     void RestoreMarksFromHistory();
     void CreateOutputOptions(QWidget *Options);
+    void CreateOwnLevelsLine(QWidget *Options);
     TRunRecord FLastProblem;
     void CreateScheduleOptions(QWidget *Options);
     void CreateKeepAwakeOption(QWidget *Options);

@@ -281,6 +281,7 @@ void TMainEventsForm::CreateInfoPageControls()
     for (QCheckBox *box : {cbStartWin, cbStartMin})
         connect(box, &QCheckBox::clicked, this, &TMainEventsForm::SaveSettings);
     CreateScheduleOptions(options);
+    CreateOwnLevelsLine(options);
     CreateOutputOptions(options);
 }
 
@@ -314,6 +315,30 @@ void TMainEventsForm::CreateKeepAwakeOption(QWidget *Options)
                      {5, seMissedMinutes->geometry().bottom() + 4});
     Options->setFixedHeight(qMax(Options->height(), cbKeepAwake->geometry().bottom() + 4));
     connect(cbKeepAwake, &QCheckBox::clicked, this, &TMainEventsForm::cbKeepAwakeClick);
+}
+
+void TMainEventsForm::CreateOwnLevelsLine(QWidget *Options)
+{
+    lbOwnLevels = new QLabel(Options);
+    lbOwnLevels->setObjectName(QStringLiteral("lbOwnLevels"));
+    lbOwnLevels->setToolTip(tr("Set by wave and synth volume events where the sound card has no "
+                               "Wave or Synth control; they apply to Sorv's sound only."));
+    lbOwnLevels->move(7, cbKeepAwake->geometry().bottom() + 4);
+    UpdateOwnLevels();
+    Options->setFixedHeight(qMax(Options->height(), lbOwnLevels->geometry().bottom() + 4));
+    // Volume events and the editor's Set Volume change them.
+    connect(FScheduler, &TScheduler::RunRecorded, this, &TMainEventsForm::UpdateOwnLevels);
+    connect(pcBottom, &QTabWidget::currentChanged, this, &TMainEventsForm::UpdateOwnLevels);
+}
+
+void TMainEventsForm::UpdateOwnLevels()
+{
+    if (!lbOwnLevels || !AppConfig)
+        return;
+    lbOwnLevels->setText(tr("Sorv's own sound levels: wave %1%, synth %2%")
+                             .arg(AppConfig->OwnWaveLevel)
+                             .arg(AppConfig->OwnSynthLevel));
+    lbOwnLevels->adjustSize();
 }
 
 void TMainEventsForm::CreateOutputOptions(QWidget *Options)
@@ -353,6 +378,7 @@ void TMainEventsForm::LoadOptions()
     const QSignalBlocker blocker(seMissedMinutes); // only the user's change is saved
     seMissedMinutes->setValue(AppConfig->MissedMinutes);
     cbKeepAwake->setChecked(AppConfig->KeepAwake);
+    UpdateOwnLevels();
     gbOutputs->Reload();
     FLoadingOptions = false;
 }

@@ -1010,6 +1010,14 @@ Die Hilfe liegt hier:
         <source>Keep the computer awake while events are due</source>
         <translation>Computer wach halten, solange Ereignisse anstehen</translation>
     </message>
+    <message>
+        <source>Set by wave and synth volume events where the sound card has no Wave or Synth control; they apply to Sorv&apos;s sound only.</source>
+        <translation>Von Wave- und Synth-Lautstärke-Ereignissen gesetzt, wo die Soundkarte keinen Wave- oder Synth-Regler hat; sie gelten nur für Sorvs Klang.</translation>
+    </message>
+    <message>
+        <source>Sorv&apos;s own sound levels: wave %1%, synth %2%</source>
+        <translation>Sorvs eigene Pegel: Wave %1%, Synth %2%</translation>
+    </message>
 </context>
 <context>
     <name>TMediaPlayer</name>
@@ -1200,6 +1208,45 @@ Die Hilfe liegt hier:
         <source>LOWER_CASE_CLAUSE</source>
         <comment>Translate as &quot;no&quot; where a reason after a colon keeps its capital letter</comment>
         <translation>no</translation>
+    </message>
+</context>
+<context>
+    <name>Volume</name>
+    <message>
+        <source>no sound card mixer could be opened (%1)</source>
+        <translation>kein Mixer der Soundkarte ließ sich öffnen (%1)</translation>
+    </message>
+    <message>
+        <source>the sound card has no Wave control</source>
+        <translation>die Soundkarte hat keinen Wave-Regler</translation>
+    </message>
+    <message>
+        <source>the sound card has no Synth control</source>
+        <translation>die Soundkarte hat keinen Synth-Regler</translation>
+    </message>
+    <message>
+        <source>No sound card mixer could be opened: %1</source>
+        <translation>Kein Mixer der Soundkarte ließ sich öffnen: %1</translation>
+    </message>
+    <message>
+        <source>The sound card has no Master control</source>
+        <translation>Die Soundkarte hat keinen Master-Regler</translation>
+    </message>
+    <message>
+        <source>The sound server did not answer</source>
+        <translation>Der Soundserver hat nicht geantwortet</translation>
+    </message>
+    <message>
+        <source>The sound card did not take the level: %1</source>
+        <translation>Die Soundkarte hat den Pegel nicht übernommen: %1</translation>
+    </message>
+    <message>
+        <source>Set Sorv&apos;s own wave level: %1</source>
+        <translation>Sorvs eigenen Wave-Pegel gesetzt: %1</translation>
+    </message>
+    <message>
+        <source>Set Sorv&apos;s own synth level: %1</source>
+        <translation>Sorvs eigenen Synth-Pegel gesetzt: %1</translation>
     </message>
 </context>
 <context>
