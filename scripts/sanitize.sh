@@ -2,6 +2,8 @@
 # Builds the sound engine's tests with a sanitizer and runs them:
 #     bash scripts/sanitize.sh thread     # ThreadSanitizer
 #     bash scripts/sanitize.sh address    # AddressSanitizer + UndefinedBehaviorSanitizer
+# A second argument "build" only builds them (scripts/test.sh does so while the
+# suite runs).
 # Any report fails the run. Only the output, channel, player, preview, volume and
 # scheduler-with-sound tests are built (in build-tsan or build-asan) and run, on
 # PulseAudio only, so that the run stays short. SORV_SANITIZE_JOBS sets the build's
@@ -10,6 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 kind=${1:?thread or address}
+only_build=${2:-}
 fixed_layout=()
 # (tst_engineleaks stays out: its checks wait for the engine's own timing, and the
 # leak checker of the address build covers the same ground.)
@@ -57,11 +60,18 @@ jobs=${SORV_SANITIZE_JOBS:-$(nproc)}
 start=$SECONDS
 # Only the engine and the tests are instrumented (tests/sanitizers/Sanitize.cmake);
 # the rest is compiled as in the ordinary build, so the compiler cache has it.
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+# With the same warning flags as the ordinary build: other flags would make every
+# shared object a miss.
+source scripts/ccache-env.sh
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORV_BUILD_BENCH=OFF \
+    -DSORV_WERROR="${SORV_WERROR:-OFF}" -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
     -DSORV_SANITIZE="$kind" -DCMAKE_PROJECT_INCLUDE="$supp/Sanitize.cmake" >/dev/null
 cmake --build "$dir" -j "$jobs" --target sanitizer_canary "${tests[@]}"
 built=$SECONDS
+if [[ $only_build == build ]]; then
+    echo "sanitize $kind: built in $((built - start)) s"
+    exit 0
+fi
 
 # The checker, with these options, must still see a fault that is there.
 if "${fixed_layout[@]}" "$dir/tests/sanitizer_canary" >"$dir/canary.log" 2>&1 || ! grep -q "$expected" "$dir/canary.log"; then

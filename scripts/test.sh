@@ -2,48 +2,91 @@
 # Installs what is missing, builds Sorv with its tests and runs the whole suite.
 # Each test starts the services it uses itself (a private PulseAudio with a null
 # sink, Xvfb, a private D-Bus bus) and stops them again.
-set -euo pipefail
+#
+# The run goes through every phase even when one fails, so that a failed suite does
+# not hide what the sanitizers, the package or the fuzzer would have said; it ends
+# with a table of each phase's status and time and fails if any phase failed.
+set -uo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh test
-bash scripts/format-check.sh
+source scripts/phases.sh
 
-# In CI a compiler warning fails the build.
+# In CI a compiler warning fails the build, and the package is installed and checked.
 werror=OFF
 if [[ -n "${CI:-}" ]]; then
     werror=ON
 fi
+export SORV_WERROR=$werror
 jobs=$(nproc)
-# Paths relative to the checkout in the compiler cache (when installed): the
-# sanitizer builds below then take the objects they share with this one from it.
-export CCACHE_BASEDIR=$PWD
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORV_WERROR="$werror"
-cmake --build build-test -j "$jobs"
+source scripts/ccache-env.sh
 
 # Keep tests away from the real user's files and session.
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 unset DISPLAY WAYLAND_DISPLAY PULSE_SERVER
-ctest --test-dir build-test --output-on-failure -j "$jobs" -LE package
 
-# CI runs as root, for whom every file is readable and writable: there the suite runs
-# once more as an ordinary user (SORV_TEST_AS_USER=1 asks for it elsewhere).
-if [[ $(id -u) -eq 0 && (-n "${CI:-}" || "${SORV_TEST_AS_USER:-}" == 1) ]]; then
-    bash scripts/test-as-user.sh build-test -j "$jobs" -LE package
+phase deps bash scripts/deps.sh test || phases_end
+phase format bash scripts/format-check.sh
+phase build eval 'cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSORV_WERROR="$werror" && cmake --build build-test -j "$jobs"'
+built=$?
+
+# The sound suites run one at a time and spend most of their time waiting on the
+# sound server, which leaves the cores idle: the sanitizer builds, the fuzzer's
+# build and the Debian package (built and checked with lintian) use them
+# meanwhile, at the lowest priority so that the suite keeps its pace. Their logs
+# are in build-logs/.
+background_build() { # <name> <command...>
+    local name=$1 start=$SECONDS status=0
+    shift
+    nice -n 19 "$@" >"build-logs/$name.log" 2>&1 || status=$?
+    echo "$name $status $((SECONDS - start))" >>"$status_file"
+}
+background_builds() {
+    background_build asan-build bash scripts/sanitize.sh address build
+    background_build tsan-build bash scripts/sanitize.sh thread build
+    if [[ -f tests/fuzz/CMakeLists.txt ]]; then
+        background_build fuzz-build bash scripts/fuzz.sh build
+    fi
+    background_build package bash scripts/package.sh
+}
+mkdir -p build-logs
+status_file=build-logs/background.status
+: >"$status_file"
+background_builds &
+builder=$!
+
+if ((built == 0)); then
+    # As root every file is readable and writable, so the suite runs as an ordinary
+    # user wherever it can: the permission cases then check what they promise. Tests
+    # that root alone can make (installing the package) run in their own phase.
+    if [[ $(id -u) -eq 0 && (-n "${CI:-}" || "${SORV_TEST_AS_USER:-}" == 1) ]]; then
+        phase suite bash scripts/test-as-user.sh build-test -j "$jobs" -LE package
+    else
+        phase suite ctest --test-dir build-test --output-on-failure -j "$jobs" -LE package
+    fi
+else
+    phase_skipped suite "the build failed"
 fi
+
+phase_wait_background "$builder" "$status_file"
 
 # The sound engine's tests once more under AddressSanitizer with
 # UndefinedBehaviorSanitizer, and under ThreadSanitizer: a memory error, a leak,
 # undefined behaviour or a data race fails the run.
-bash scripts/sanitize.sh address
-bash scripts/sanitize.sh thread
+phase asan bash scripts/sanitize.sh address
+phase tsan bash scripts/sanitize.sh thread
 
-# The Debian package, built and checked with lintian. In CI (or with
-# SORV_TEST_PACKAGE=1) it is also installed into this machine, started from its
-# menu entry's command on a desktop of the test's own, and removed again.
-bash scripts/package.sh
+# In CI (or with SORV_TEST_PACKAGE=1) the package built above is also installed into
+# this machine, started from its menu entry's command on a desktop of the test's
+# own, and removed again.
 if [[ -n "${CI:-}" || "${SORV_TEST_PACKAGE:-}" == 1 ]]; then
-    bash scripts/package-check.sh
+    if [[ $(grep -c '^package 0 ' "$status_file") == 1 && $built == 0 ]]; then
+        phase package-check bash scripts/package-check.sh
+    else
+        phase_skipped package-check "no package or no test build"
+    fi
 fi
 
 if [[ -f tests/fuzz/CMakeLists.txt ]]; then
-    bash scripts/fuzz.sh "${SORV_FUZZ_SECONDS:-60}"
+    phase fuzz bash scripts/fuzz.sh "${SORV_FUZZ_SECONDS:-60}"
 fi
+phases_end
