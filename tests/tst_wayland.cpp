@@ -128,7 +128,9 @@ private Q_SLOTS:
     void scheduleEventRuns()
     {
         EventsWindowFixture f;
-        f.events().AddVolume(6, 1, -1, true, false, 50);
+        // Wave volume: with no sound card mixer here it sets Sorv's own level, and so
+        // is done where a master volume would fail.
+        f.events().AddVolumeWave(6, 1, -1, true, false, 50);
         TMainEventsForm *form = f.open();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
