@@ -50,6 +50,11 @@ void SetOutputLinger(std::chrono::milliseconds time)
     lingerMs = int(std::max<qint64>(time.count(), 0));
 }
 
+std::chrono::milliseconds OutputLinger()
+{
+    return std::chrono::milliseconds(lingerMs.load());
+}
+
 struct Output::Private
 {
     explicit Private(const QString &sink) : device(sink.toUtf8()) {}

@@ -20,6 +20,7 @@ std::chrono::milliseconds OutputBufferTime();
 // followed by a new start does not reconnect. Tests shorten it, to see the stream
 // end (and so nothing of theirs still sound) soon after a sound ended.
 void SetOutputLinger(std::chrono::milliseconds time);
+std::chrono::milliseconds OutputLinger();
 
 class Output
 {

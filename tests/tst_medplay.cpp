@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -744,12 +745,21 @@ void TestMedPlay::preparedStartOnASuspendedOutputLosesNoSample()
     };
     // The recorder joins once the sink is awake again: PipeWire does not restart a
     // recording of a monitor whose sink was suspended under it.
+    // Each attempt starts as an idle sink is put to sleep, with no stream of ours: one
+    // left open from the attempt before (the output lingers, and reconnects to a fresh
+    // server) was not woken with the sink and lost the start. A short linger ends it soon.
+    const auto linger = SoundEngine::OutputLinger();
+    SoundEngine::SetOutputLinger(std::chrono::milliseconds(200));
+    const auto lingerAgain = qScopeGuard([linger] { SoundEngine::SetOutputLinger(linger); });
     Recording rec;
     const bool unstarved = m_pulse.withoutUnderrun([&] {
         MediaPlayerForm2->StopPlayback();
+        QTRY_VERIFY_WITH_TIMEOUT(!hasOurStream(m_pulse), 30000);
         QVERIFY(suspendSink(true));
         MediaPlayerForm2->PrepareFile(2, file);
-        QTRY_VERIFY(hasOurStream(m_pulse));
+        // PipeWire's session manager links a new stream first; on a busy machine that
+        // took over 5 s.
+        QTRY_VERIFY_WITH_TIMEOUT(hasOurStream(m_pulse), 30000);
         QVERIFY(suspendSink(false));
         rec = record([&] {
             QTest::qWait(700); // the rest of the minute before the event

@@ -183,11 +183,14 @@ bool TestPulse::startSessionBus()
 }
 
 std::unique_ptr<QProcess> TestPulse::startDaemon(const QString &program, const QString &log,
-                                                 const QStringList &args)
+                                                 const QStringList &args,
+                                                 const QMap<QString, QString> &extraEnv)
 {
     auto process = newChild();
     QProcessEnvironment env = clientEnvironment();
     env.remove(QStringLiteral("PULSE_SERVER"));
+    for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it)
+        env.insert(it.key(), it.value());
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
     process->setProcessEnvironment(env);
     process->setStandardInputFile(QProcess::nullDevice());
@@ -230,14 +233,17 @@ bool TestPulse::startPipeWire()
         m_error = QStringLiteral("could not write PipeWire's settings");
         return false;
     }
-    m_pipewire = startDaemon(QStringLiteral("pipewire"), QStringLiteral("pipewire.log"));
+    // At level 3 their logs tell each node that missed a cycle of the graph (underruns()).
+    m_pipewire = startDaemon(QStringLiteral("pipewire"), QStringLiteral("pipewire.log"), {},
+                             {{QStringLiteral("PIPEWIRE_DEBUG"), QStringLiteral("3")}});
     // WirePlumber gives up at once when PipeWire is not listening yet.
     const QDeadlineTimer listening(ServerStartMs);
     while (m_pipewire && !socketAnswers(root + QStringLiteral("/run/pipewire-0")) &&
            !listening.hasExpired())
         QThread::msleep(20);
     m_wireplumber = startDaemon(QStringLiteral("wireplumber"), QStringLiteral("wireplumber.log"));
-    m_server = startDaemon(QStringLiteral("pipewire-pulse"), QStringLiteral("pipewire-pulse.log"));
+    m_server = startDaemon(QStringLiteral("pipewire-pulse"), QStringLiteral("pipewire-pulse.log"),
+                           {}, {{QStringLiteral("PIPEWIRE_DEBUG"), QStringLiteral("3")}});
     if (!m_pipewire || !m_wireplumber || !m_server || !waitForServer()) {
         m_error = QStringLiteral("PipeWire did not start: ") + readTail(root + "/pipewire.log") +
                   readTail(root + "/wireplumber.log") + readTail(root + "/pipewire-pulse.log");
@@ -430,14 +436,24 @@ int TestPulse::sinkVolumePercent() const
 
 int TestPulse::underruns() const
 {
-    QFile log(m_dir.path() + QStringLiteral("/pa.log"));
-    if (!log.open(QIODevice::ReadOnly))
-        return 0;
+    // PulseAudio names the stream that ran dry; PipeWire's graph names the node whose
+    // process (the pulse service, for a stream of ours) missed its cycle, which leaves
+    // that cycle's samples out of the sink's mix.
+    const bool pipeWire = m_kind == Kind::PipeWire;
+    const QStringList logs =
+        pipeWire ? QStringList{QStringLiteral("pipewire.log"), QStringLiteral("pipewire-pulse.log")}
+                 : QStringList{QStringLiteral("pa.log")};
     int count = 0;
-    while (!log.atEnd()) {
-        const QByteArray line = log.readLine();
-        if (line.contains("underrun of '") && !line.contains("'/dev/zero'"))
-            ++count;
+    for (const QString &name : logs) {
+        QFile log(m_dir.path() + QLatin1Char('/') + name);
+        if (!log.open(QIODevice::ReadOnly))
+            continue;
+        while (!log.atEnd()) {
+            const QByteArray line = log.readLine();
+            if (pipeWire ? line.contains(") client missed ") && !line.contains("(pacat-")
+                         : line.contains("underrun of '") && !line.contains("'/dev/zero'"))
+                ++count;
+        }
     }
     return count;
 }

@@ -67,8 +67,9 @@ public:
     int sinkVolumePercent() const;
 
     // How often, so far, a playing stream other than the keep-alive ran dry at the
-    // server (a machine too busy to feed it in time). A recording made while this
-    // grew has gaps that the player did not make.
+    // server, or (PipeWire) a part of the server's graph missed its cycle: a machine
+    // too busy to feed it in time. A recording made while this grew has gaps that the
+    // player did not make.
     int underruns() const;
     // Runs take() (a recording) until the server did not run dry during it, on a fresh
     // server for each new attempt. False, with errorText() set, when it ran dry every
@@ -94,7 +95,8 @@ private:
     bool startPipeWire();
     bool startSessionBus();
     std::unique_ptr<QProcess> startDaemon(const QString &program, const QString &log,
-                                          const QStringList &args = {});
+                                          const QStringList &args = {},
+                                          const QMap<QString, QString> &extraEnv = {});
     bool waitForServer();
     // The pids of the processes that make up the server.
     QList<qint64> serverPids() const;
