@@ -172,6 +172,31 @@ class TstE2E : public QObject
     }
 
     // The events window: the largest visible window of the program.
+    using Windows = QList<QPair<QString, QRect>>;
+
+    static bool newWindow(const Windows &before, const Windows &now)
+    {
+        for (const auto &window : now) {
+            if (!std::any_of(before.begin(), before.end(),
+                             [&](const auto &old) { return old.first == window.first; }))
+                return true;
+        }
+        return false;
+    }
+
+    static QString describe(const Windows &windows)
+    {
+        QStringList parts;
+        for (const auto &[id, place] : windows)
+            parts << QStringLiteral("%1 %2x%3+%4+%5")
+                         .arg(id)
+                         .arg(place.width())
+                         .arg(place.height())
+                         .arg(place.x())
+                         .arg(place.y());
+        return parts.join(QStringLiteral(", "));
+    }
+
     QString eventsWindow() const
     {
         QString best;
@@ -442,11 +467,17 @@ private Q_SLOTS:
             QCOMPARE(icon->size(), docked.size());
             QVERIFY(m_desktop->IconMapped());
 
-            // Open from the icon's menu: right-click, then its first item.
-            const auto windowsBefore = m_desktop->VisibleProgramWindows().size();
+            // Open from the icon's menu: right-click, then its first item. The menu is a
+            // window of ours that was not there before: a count would miss it should
+            // another one go meanwhile. On failure the message lists both.
+            const auto windowsBefore = m_desktop->VisibleProgramWindows();
             m_desktop->Click(icon->center(), 3);
-            QTRY_VERIFY_WITH_TIMEOUT(m_desktop->VisibleProgramWindows().size() > windowsBefore,
-                                     kWait);
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                newWindow(windowsBefore, m_desktop->VisibleProgramWindows()),
+                qPrintable(QStringLiteral("before: %1; now: %2")
+                               .arg(describe(windowsBefore),
+                                    describe(m_desktop->VisibleProgramWindows()))),
+                kWait);
             m_desktop->Keys({"Down", "Return"});
             QTRY_VERIFY_WITH_TIMEOUT(!eventsWindow().isEmpty(), kWait);
         }

@@ -124,8 +124,12 @@ bool TDesktop::StartWindowManager(QString *Error)
                    .contains(QLatin1String("window id"));
     });
     if (!managing)
-        *Error = QStringLiteral("openbox did not start: ") +
-                 QString::fromLocal8Bit(FWindowManager.readAllStandardOutput());
+        *Error =
+            QStringLiteral("openbox did not start on %1 (Xvfb %2): ")
+                .arg(FDisplay, FXServer.state() == QProcess::Running ? QStringLiteral("running")
+                                                                     : QStringLiteral("ended")) +
+            QString::fromLocal8Bit(FWindowManager.readAllStandardOutput()) +
+            QString::fromLocal8Bit(FXServer.readAllStandardError());
     return managing;
 }
 
