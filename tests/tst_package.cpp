@@ -106,11 +106,17 @@ private Q_SLOTS:
         QVERIFY(writeFile(ini, "[Options]\nStartWin=0\nStartMin=1\n"
                                "[Events]\nCount=1\nE001HH=23\nE001MM=59\nE001ET=3\nE001CH=0\n"));
 
-        // The menu entry's command, found through PATH as the desktop finds it.
+        // The menu entry's command, found through PATH as the desktop finds it, on the
+        // folders a package installs into: a copy installed by hand under /usr/local
+        // (scripts/run.sh) comes first on the usual PATH and would start instead.
         const QString command = entryValue(DesktopEntry, QStringLiteral("Exec"));
         QCOMPARE(command, QStringLiteral("sorv"));
+        if (QFileInfo::exists(QStringLiteral("/usr/local/bin/sorv")))
+            qInfo("/usr/local/bin/sorv shadows the package's program on the usual PATH");
         QProcess sorv;
         QProcessEnvironment environment = desktop.Environment();
+        environment.insert(QStringLiteral("PATH"),
+                           desktop.Root() + QStringLiteral("/bin:/usr/bin:/bin"));
         environment.remove(QStringLiteral("PULSE_SERVER")); // no sound server at all
         sorv.setProcessEnvironment(environment);
         sorv.setProcessChannelMode(QProcess::ForwardedChannels);
