@@ -38,8 +38,12 @@ int RunDayCommand(const QString &DateText, const QString &SettingsFile, QTextStr
     }
     TAppConfig Config(SettingsFile);
     Config.LoadFromIni(TIniFileExt(SettingsFile)); // read only: never saved
-    for (const QString &Line : DayReportLines(Config, Date))
+    const QStringList Lines = DayReportLines(Config, Date);
+    for (const QString &Line : Lines)
         Out << Line << '\n';
+    // Standard output stays empty for scripts; a person sees why nothing runs.
+    if (Lines.isEmpty())
+        Err << SilentDayText(Config.Plans, Date) << '\n';
     return 0;
 }
 

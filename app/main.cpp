@@ -1,4 +1,5 @@
 #include "app/DayCommand.h"
+#include "app/InfoCommands.h"
 #include "app/MainTray.h"
 #include "app/SingleInstance.h"
 #include "app/SorvApplication.h"
@@ -17,18 +18,22 @@
 
 namespace {
 
-// Answers "--day DATE" without a display and without the running copy: returns
-// -1 when the command line asks for something else.
-int DayCommand(int argc, char *argv[])
+// Answers "--help", "--version" and "--day DATE" without a display and without
+// the running copy: returns -1 when the command line asks for something else.
+int CommandLineAnswer(int argc, char *argv[])
 {
     QStringList Arguments;
     for (int I = 0; I < argc; ++I)
         Arguments << QString::fromLocal8Bit(argv[I]);
     const QString Date = DayCommandArgument(Arguments);
-    if (Date.isNull())
+    const bool Info = IsInfoCommand(Arguments);
+    if (Date.isNull() && !Info)
         return -1;
     QCoreApplication app(argc, argv);
+    InstallTranslations(QLocale::system(), TranslationsFolder());
     QTextStream Out(stdout);
+    if (Info)
+        return RunInfoCommand(Arguments, Out);
     QTextStream Err(stderr);
     return RunDayCommand(Date, DefaultSettingsFile(), Out, Err);
 }
@@ -37,7 +42,7 @@ int DayCommand(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    if (const int Done = DayCommand(argc, argv); Done >= 0)
+    if (const int Done = CommandLineAnswer(argc, argv); Done >= 0)
         return Done;
     TSorvApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sorv"));

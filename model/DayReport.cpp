@@ -87,6 +87,16 @@ QStringList DayReportLines(const TAppConfig &Config, const QDate &Date)
     return DayReportLines(Config.Plans, Config.Events, Date);
 }
 
+QString SilentDayText(const TDayPlans &Plans, const QDate &Date)
+{
+    QString Plan = Plans.PlanOn(Date);
+    const TCalendarEntry *Entry = Plans.EntryOn(Date);
+    if (Entry && !Entry->Description.isEmpty())
+        Plan += QStringLiteral(" (%1)").arg(Entry->Description);
+    return QCoreApplication::translate("DayReport", "%1: %2: no events")
+        .arg(Date.toString(Qt::ISODate), Plan);
+}
+
 QString DayReportFieldText(const QString &Field)
 {
     return QCoreApplication::translate("DayReport", Field.toUtf8().constData());

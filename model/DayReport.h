@@ -16,5 +16,8 @@ class TEventList;
 QStringList DayReportLines(const TAppConfig &Config, const QDate &Date);
 QStringList DayReportLines(const TDayPlans &Plans, const TEventList &Events, const QDate &Date);
 QString DayReportLine(const TEventItem &Event);
+// Why a date has no lines: "2026-12-21: Holidays (Christmas holidays): no events",
+// the plan that runs and, when an entry decides it, the entry's description.
+QString SilentDayText(const TDayPlans &Plans, const QDate &Date);
 // A field of a day report line as people read it: the kind and "all" translated.
 QString DayReportFieldText(const QString &Field);

@@ -88,9 +88,9 @@ private Q_SLOTS:
         QTest::newRow("holidays") << QStringList{"--day", "2026-12-24"} << 0
                                   << "20:00\tHoliday\tShutdown\t-\t-\t-\n"
                                   << "";
-        QTest::newRow("a silent day prints nothing")
+        QTest::newRow("a silent day says why, not on standard output")
             << QStringList{"--day", "2027-01-07"} << 0 << ""
-            << "";
+            << "2027-01-07: Exam day: no events\n";
         QTest::newRow("leap day") << QStringList{"--day", "2028-02-29"} << 0
                                   << "11:30\tHalf day\tStop\t2\t-\t-\n"
                                      "12:00\tHalf day\tPlay\t2\t80%\t/bells/end.mp3\n"
@@ -127,6 +127,71 @@ private Q_SLOTS:
         // Read only: the file as it was, no folder made for a running program.
         QCOMPARE(readFile(iniPath()), Before);
         QCOMPARE(QFileInfo(iniPath()).lastModified(), Modified);
+        QVERIFY(!QDir(m_env->dataHome() + "/SORV/Temp").exists());
+    }
+
+    // The reason names the plan and the entry that made the day silent.
+    void silentDayNamesTheEntry_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("holidays") << "2026-12-21"
+                                  << "2026-12-21: Holidays (Christmas holidays): no events\n";
+        QTest::newRow("weekend of a weekday plan") << "2026-12-19"
+                                                   << "2026-12-19: Normal: no events\n";
+    }
+
+    void silentDayNamesTheEntry()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, err);
+        QVERIFY(writeFile(iniPath(), "[Events]\nCount=1\n"
+                                     "E001HH=7\nE001MM=55\nE001EN=1\nE001ET=1\nE001CH=1\n"
+                                     "E001MF=/bells/start.mp3\nE001VL=80\nE001WD=12345\n"
+                                     "[Plans]\nCount=1\nP001NM=Holidays\n"
+                                     "[Calendar]\nCount=1\nC001FD=2026-12-21\n"
+                                     "C001LD=2027-01-06\nC001PL=Holidays\n"
+                                     "C001DS=Christmas holidays\n"));
+        const TRun Run = run({"--day", date}, environment());
+        QCOMPARE(Run.Err, err);
+        QCOMPARE(Run.Out, QString());
+        QCOMPARE(Run.ExitCode, 0);
+    }
+
+    // Help and version answer at once, as command-line programs do, even while a
+    // copy runs: it is not told, and no display is needed.
+    void helpAndVersionAnswer_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("--help") << QStringList{"--help"}
+                                << "Usage: sorv [--day DATE | --help | --version]";
+        QTest::newRow("-h") << QStringList{"-h"} << "Usage: sorv [--day DATE | --help | --version]";
+        QTest::newRow("help before a date") << QStringList{"--day", "2026-12-17", "--help"}
+                                            << "Usage: sorv [--day DATE | --help | --version]";
+        QTest::newRow("--version") << QStringList{"--version"} << "Sorv 1.03.000";
+    }
+
+    void helpAndVersionAnswer()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, firstLine);
+        TSingleInstance Running;
+        QVERIFY(Running.listen());
+        QSignalSpy Notices(&Running, &TSingleInstance::secondInstance);
+        QProcessEnvironment Environment = environment();
+        Environment.remove("DISPLAY");
+        Environment.remove("WAYLAND_DISPLAY");
+        Environment.insert("QT_QPA_PLATFORM", "xcb");
+        const TRun Run = run(arguments, Environment);
+        QCOMPARE(Run.ExitCode, 0);
+        QCOMPARE(Run.Err, QString());
+        QCOMPARE(Run.Out.section(u'\n', 0, 0), firstLine);
+        QVERIFY(Run.Out.endsWith(u'\n'));
+        if (firstLine.startsWith("Usage"))
+            QVERIFY(Run.Out.contains("--day DATE") && Run.Out.contains("--version"));
+        QCoreApplication::processEvents();
+        QCOMPARE(Notices.count(), 0);
         QVERIFY(!QDir(m_env->dataHome() + "/SORV/Temp").exists());
     }
 

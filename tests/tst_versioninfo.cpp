@@ -2,6 +2,7 @@
 #include "support/VersionInfo.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -183,6 +184,20 @@ void TestVersionInfo::programExecutableIsVersion13()
     QVERIFY(info.FLoaded);
     QCOMPARE(info.FileVersion().MS, 0x00010003u);
     QCOMPARE(info.FileVersion().LS, 0u);
+
+    // "sorv --version" prints the same version and ends.
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    process.setProcessEnvironment(environment);
+    process.start(program, {"--version"});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
+             "Sorv " + FormatFileVersion(info.FileVersion()) + "\n");
+    QCOMPARE(process.readAllStandardError(), QByteArray());
 }
 
 void TestVersionInfo::fileWithoutVersionIsNotLoaded_data()

@@ -222,6 +222,10 @@
         <source>all</source>
         <translation>alle</translation>
     </message>
+    <message>
+        <source>%1: %2: no events</source>
+        <translation>%1: %2: keine Ereignisse</translation>
+    </message>
 </context>
 <context>
     <name>ErrorReport</name>
@@ -235,6 +239,29 @@
     <message>
         <source>unknown error</source>
         <translation>unbekannter Fehler</translation>
+    </message>
+</context>
+<context>
+    <name>InfoCommands</name>
+    <message>
+        <source>Usage: sorv [--day DATE | --help | --version]
+Runs a schedule of sound events (bells, music) from the tray.
+
+  --day DATE   print the events that run on DATE (2026-12-24), one a line, and end
+  --help, -h   print this help and end
+  --version    print the version and end
+
+Without an option Sorv starts in the tray; a second copy tells the running one.
+</source>
+        <translation>Aufruf: sorv [--day DATUM | --help | --version]
+Führt einen Plan von Klangereignissen (Klingeln, Musik) im Infobereich aus.
+
+  --day DATUM  gibt die Ereignisse am DATUM (2026-12-24) zeilenweise aus und endet
+  --help, -h   gibt diese Hilfe aus und endet
+  --version    gibt die Version aus und endet
+
+Ohne Option startet Sorv im Infobereich; eine zweite Kopie meldet sich bei der laufenden.
+</translation>
     </message>
 </context>
 <context>
