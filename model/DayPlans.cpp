@@ -244,6 +244,32 @@ qint32 TDayPlans::EventCount(const QString &Name, const TEventList &Events) cons
     return Found;
 }
 
+QString TDayPlans::QuietPlan(const TEventList &Events, const QString &Preferred) const
+{
+    const auto PlaysSound = [&](const QString &Plan) {
+        for (qint32 I = 0; I < Events.Count(); ++I) {
+            const TEventItem *Event = Events.Items(I);
+            if (Event->Plan == Plan && Event->Enabled && Event->EventType == etMedia)
+                return true;
+        }
+        return false;
+    };
+    const qint32 PreferredIndex = IndexOf(Preferred);
+    if (PreferredIndex > 0 && !PlaysSound(FPlans[size_t(PreferredIndex)].Name))
+        return FPlans[size_t(PreferredIndex)].Name;
+    QString Quietest;
+    qint32 Fewest = 0;
+    for (size_t I = 1; I < FPlans.size(); ++I) {
+        const QString &Plan = FPlans[I].Name;
+        const qint32 Count = EventCount(Plan, Events);
+        if (!PlaysSound(Plan) && (Quietest.isEmpty() || Count < Fewest)) {
+            Quietest = Plan;
+            Fewest = Count;
+        }
+    }
+    return Quietest;
+}
+
 const TCalendarEntry *TDayPlans::EntryOn(const QDate &Date) const
 {
     const TCalendarEntry *Best = nullptr;

@@ -75,6 +75,11 @@ public:
     // Deletes the plan with its events and its calendar entries.
     void DeletePlan(const QString &Name, TEventList &Events);
     qint32 EventCount(const QString &Name, const TEventList &Events) const;
+    // The plan to offer first for imported days off: Preferred when it plays no
+    // sound, else of the plans that play none the one with the fewest events;
+    // never "Normal". Empty when every other plan plays sound: a quick OK must
+    // not make holidays ring, so the import should make a new plan.
+    QString QuietPlan(const TEventList &Events, const QString &Preferred) const;
 
     std::vector<TCalendarEntry> Entries;
 

@@ -6,15 +6,18 @@
 #include "support/TestWarnings.h"
 #include "ui/CalendarDialog.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCharFormat>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -58,6 +61,13 @@ QString IcsPath(const QString &Name)
     return qEnvironmentVariable("SORV_SOURCE_DIR") + "/tests/data/ics/" + Name;
 }
 
+// Once the next modal dialog is up, Act is given the input dialog it is (or null).
+template <typename F> void OnNextInputDialog(F Act)
+{
+    QTimer::singleShot(
+        0, [Act] { Act(qobject_cast<QInputDialog *>(QApplication::activeModalWidget())); });
+}
+
 } // namespace
 
 // The plans in the windows: the events window's plan chooser and line about
@@ -80,6 +90,9 @@ private Q_SLOTS:
     void calendarEntriesAndPreview();
     void calendarImport_data();
     void calendarImport();
+    void importOffersAQuietPlan_data();
+    void importOffersAQuietPlan();
+    void importIntoANewPlan();
     void schedulerAgreesWithThePreviewAllYear();
 };
 
@@ -374,6 +387,72 @@ void TstPlanWindows::calendarImport()
     QCOMPARE(int(AppConfig->Plans.Entries.size()), added);
     if (added > 0)
         QCOMPARE(AppConfig->Plans.PlanOn(QDate(2027, 1, 6)), QString("Holiday"));
+}
+
+void TstPlanWindows::importOffersAQuietPlan_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("deleted");
+    QTest::addColumn<QString>("offered");
+    // Half day rings, Holiday only shuts down, Exam day has no events.
+    QTest::newRow("Normal shown: the plan without events")
+        << "Normal" << QStringList() << "Exam day";
+    QTest::newRow("a quiet plan shown: that one") << "Holiday" << QStringList() << "Holiday";
+    QTest::newRow("a ringing plan shown: not that one")
+        << "Half day" << QStringList() << "Exam day";
+    QTest::newRow("only a ringing plan: a new one")
+        << "Half day" << QStringList{"Holiday", "Exam day"} << "New plan...";
+}
+
+void TstPlanWindows::importOffersAQuietPlan()
+{
+    QFETCH(QString, shown);
+    QFETCH(QStringList, deleted);
+    QFETCH(QString, offered);
+    EventsWindowFixture Fixture;
+    LoadSchoolYear();
+    for (const QString &Plan : deleted)
+        AppConfig->Plans.DeletePlan(Plan, AppConfig->Events);
+    TCalendarDialog Dialog(*AppConfig, nullptr, shown);
+    QString Offered;
+    QStringList Choices;
+    OnNextInputDialog([&](QInputDialog *Ask) {
+        QVERIFY(Ask);
+        Offered = Ask->textValue();
+        Choices = Ask->comboBoxItems();
+        Ask->reject();
+    });
+    QCOMPARE(Dialog.AskImportPlan(), QString());
+    QCOMPARE(Offered, offered);
+    QCOMPARE(Choices.size(), int(AppConfig->Plans.Plans().size()) + 1);
+    QCOMPARE(Choices.last(), QString("New plan..."));
+}
+
+void TstPlanWindows::importIntoANewPlan()
+{
+    EventsWindowFixture Fixture;
+    Fixture.now = QDateTime(QDate(2026, 9, 1), QTime(10, 0));
+    LoadSchoolYear();
+    MsgBoxRecorder Boxes;
+    TCalendarDialog Dialog(*AppConfig, nullptr, "Normal");
+    OnNextInputDialog([](QInputDialog *Ask) {
+        QVERIFY(Ask);
+        Ask->setTextValue("New plan...");
+        OnNextInputDialog([](QInputDialog *Name) {
+            QVERIFY(Name);
+            Name->setTextValue("Holidays");
+            Name->accept();
+        });
+        Ask->accept();
+    });
+    QCOMPARE(Dialog.AskImportPlan(), QString("Holidays"));
+    QCOMPARE(Dialog.ImportFile(IcsPath("school-holidays.ics"), "Holidays"), 2);
+    // The settings get the plan on OK only, with the entries that name it.
+    QCOMPARE(AppConfig->Plans.IndexOf("Holidays"), -1);
+    Dialog.accept();
+    QVERIFY(AppConfig->Plans.IndexOf("Holidays") > 0);
+    QCOMPARE(AppConfig->Plans.PlanOn(QDate(2027, 1, 5)), QString("Holidays"));
+    QCOMPARE(AppConfig->Plans.EventCount("Holidays", AppConfig->Events), 0);
 }
 
 void TstPlanWindows::schedulerAgreesWithThePreviewAllYear()

@@ -107,8 +107,8 @@ TCalendarEntry TCalendarEntryDialog::Entry() const
     return Entry;
 }
 
-TCalendarDialog::TCalendarDialog(TAppConfig &Config, QWidget *Parent)
-    : QDialog(Parent), FConfig(Config), FPlans(Config.Plans)
+TCalendarDialog::TCalendarDialog(TAppConfig &Config, QWidget *Parent, const QString &ShownPlan)
+    : QDialog(Parent), FConfig(Config), FPlans(Config.Plans), FShownPlan(ShownPlan)
 {
     setObjectName(QStringLiteral("CalendarDialog"));
     setWindowTitle(Title());
@@ -345,19 +345,64 @@ void TCalendarDialog::sbImportClick()
         this, tr("Import calendar"), QString(), tr("iCalendar files (*.ics);;All files (*)"));
     if (FileName.isEmpty())
         return;
+    const QString Plan = AskImportPlan();
+    if (!Plan.isEmpty())
+        ImportFile(FileName, Plan);
+}
+
+QStringList TCalendarDialog::ImportPlanChoices() const
+{
     QStringList Names;
     for (const TDayPlan &Plan : FPlans.Plans())
         Names << Plan.Name;
+    return Names << tr("New plan...");
+}
+
+qint32 TCalendarDialog::ImportPlanDefault() const
+{
+    // Imported dates are mostly days off: never offer first a plan that rings.
+    const QString Quiet = FPlans.QuietPlan(FConfig.Events, FShownPlan);
+    return Quiet.isEmpty() ? qint32(FPlans.Plans().size()) : FPlans.IndexOf(Quiet);
+}
+
+QString TCalendarDialog::AskImportPlan()
+{
+    const QStringList Choices = ImportPlanChoices();
+    QInputDialog Ask(this);
+    Ask.setObjectName(QStringLiteral("ImportPlanDialog"));
+    Ask.setWindowTitle(tr("Import calendar"));
+    Ask.setLabelText(tr("The plan the imported days run:"));
+    Ask.setComboBoxItems(Choices);
+    Ask.setComboBoxEditable(false);
+    Ask.setTextValue(Choices[ImportPlanDefault()]);
+    if (Ask.exec() != QDialog::Accepted)
+        return QString();
+    // The last choice is "New plan...", whatever the plans are called.
+    if (Ask.textValue() != Choices.last() || FPlans.IndexOf(Choices.last()) >= 0)
+        return Ask.textValue();
     bool Ok = false;
-    const QString Plan =
-        QInputDialog::getItem(this, tr("Import calendar"), tr("The plan the imported days run:"),
-                              Names, std::min<qsizetype>(1, Names.size() - 1), false, &Ok);
-    if (Ok)
-        ImportFile(FileName, Plan);
+    const QString Name = QInputDialog::getText(this, tr("New plan"), tr("Plan name:"),
+                                               QLineEdit::Normal, tr("Holidays"), &Ok);
+    return Ok && AddPlan(Name) ? FPlans.KnownName(Name) : QString();
+}
+
+bool TCalendarDialog::AddPlan(const QString &Name)
+{
+    const QString Error = FPlans.AddPlan(Name);
+    if (!Error.isEmpty()) {
+        ShowMsgBox(Error, tr("New plan"), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    FillEntries();
+    return true;
 }
 
 void TCalendarDialog::accept()
 {
+    // Plans made here for an import come first: the entries name them.
+    for (const TDayPlan &Plan : FPlans.Plans())
+        if (FConfig.Plans.IndexOf(Plan.Name) < 0)
+            FConfig.Plans.AddPlan(Plan.Name);
     FConfig.Plans.Entries = FPlans.Entries;
     QDialog::accept();
 }

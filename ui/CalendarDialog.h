@@ -40,7 +40,10 @@ class TCalendarDialog : public QDialog
     Q_OBJECT
 
 public:
-    TCalendarDialog(TAppConfig &Config, QWidget *Parent = nullptr);
+    // ShownPlan: the plan the events window shows, offered first for an import
+    // when it plays no sound.
+    TCalendarDialog(TAppConfig &Config, QWidget *Parent = nullptr,
+                    const QString &ShownPlan = QString());
 
     const std::vector<TCalendarEntry> &Entries() const { return FPlans.Entries; }
     void AddEntry(const TCalendarEntry &Entry);
@@ -49,6 +52,16 @@ public:
     // Adds the whole days of an iCalendar file to Plan; a file that cannot be
     // read adds nothing and says why. Returns the number of entries added.
     qint32 ImportFile(const QString &FileName, const QString &Plan);
+    // Adds a plan for imported days, stored with the entries on OK; a name that
+    // cannot be a plan's says why and adds nothing.
+    bool AddPlan(const QString &Name);
+    // What Import offers: the plans, then "New plan...", and which one it
+    // offers first (a plan that plays no sound, else a new plan).
+    QStringList ImportPlanChoices() const;
+    qint32 ImportPlanDefault() const;
+    // Asks for the plan of an import; "New plan..." asks for its name and adds
+    // it. Empty when cancelled.
+    QString AskImportPlan();
     // The events Date runs, as the preview lists them (tab-separated fields).
     QStringList PreviewLines() const;
     void ShowDate(const QDate &Date);
@@ -80,4 +93,5 @@ private:
 
     TAppConfig &FConfig;
     TDayPlans FPlans; // the settings' plans with the entries being edited
+    QString FShownPlan;
 };

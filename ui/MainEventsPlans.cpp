@@ -147,7 +147,7 @@ void TMainEventsForm::cbPlanChange()
 void TMainEventsForm::sbCalendarClick()
 {
     RunReported([this] {
-        TCalendarDialog Dialog(*AppConfig, this);
+        TCalendarDialog Dialog(*AppConfig, this, ShownPlan());
         if (Dialog.exec() != QDialog::Accepted)
             return;
         UpdatePlanBar();

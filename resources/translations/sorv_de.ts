@@ -411,6 +411,22 @@ Ohne Option startet Sorv im Infobereich; eine zweite Kopie meldet sich bei der l
         <source>The plan the imported days run:</source>
         <translation>Plan für die importierten Tage:</translation>
     </message>
+    <message>
+        <source>New plan...</source>
+        <translation>Neuer Plan …</translation>
+    </message>
+    <message>
+        <source>New plan</source>
+        <translation>Neuer Plan</translation>
+    </message>
+    <message>
+        <source>Plan name:</source>
+        <translation>Name des Plans:</translation>
+    </message>
+    <message>
+        <source>Holidays</source>
+        <translation>Ferien</translation>
+    </message>
 </context>
 <context>
     <name>TCalendarEntryDialog</name>
