@@ -5,6 +5,7 @@
 #include "support/TestFiles.h"
 #include "support/TestWarnings.h"
 #include "ui/CalendarDialog.h"
+#include "ui/DateField.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -93,6 +95,9 @@ private Q_SLOTS:
     void importOffersAQuietPlan_data();
     void importOffersAQuietPlan();
     void importIntoANewPlan();
+    void typedDatesGiveThatDate_data();
+    void typedDatesGiveThatDate();
+    void entryRefusesLastDayBeforeFirst();
     void schedulerAgreesWithThePreviewAllYear();
 };
 
@@ -453,6 +458,63 @@ void TstPlanWindows::importIntoANewPlan()
     QVERIFY(AppConfig->Plans.IndexOf("Holidays") > 0);
     QCOMPARE(AppConfig->Plans.PlanOn(QDate(2027, 1, 5)), QString("Holidays"));
     QCOMPARE(AppConfig->Plans.EventCount("Holidays", AppConfig->Events), 0);
+}
+
+void TstPlanWindows::typedDatesGiveThatDate_data()
+{
+    QTest::addColumn<int>("selectFrom");
+    QTest::addColumn<int>("selectLength");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("ISO with dashes") << 0 << 10 << "2026-12-18" << QDate(2026, 12, 18);
+    QTest::newRow("digits only") << 0 << 10 << "20270106" << QDate(2027, 1, 6);
+    QTest::newRow("a year over the selected one") << 0 << 4 << "2027" << QDate(2027, 12, 17);
+    QTest::newRow("a day over the selected one") << 8 << 2 << "24" << QDate(2026, 12, 24);
+    QTest::newRow("no such day") << 0 << 10 << "2026-02-30" << QDate();
+}
+
+void TstPlanWindows::typedDatesGiveThatDate()
+{
+    QFETCH(int, selectFrom);
+    QFETCH(int, selectLength);
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    EventsWindowFixture Fixture;
+    const QDate Shown(2026, 12, 17);
+    TCalendarEntryDialog Dialog(AppConfig->Plans, {Shown, Shown, "Normal", QString()}, nullptr);
+    for (TDateField *Field : {Dialog.edFirst, Dialog.edLast}) {
+        QCOMPARE(Field->date(), Shown);
+        Field->edText->setSelection(selectFrom, selectLength);
+        QTest::keyClicks(Field->edText, typed);
+        QCOMPARE(Field->date(), date);
+    }
+}
+
+void TstPlanWindows::entryRefusesLastDayBeforeFirst()
+{
+    EventsWindowFixture Fixture;
+    MsgBoxRecorder Boxes;
+    TCalendarEntryDialog Dialog(
+        AppConfig->Plans, {QDate(2027, 1, 6), QDate(2026, 12, 21), "Normal", "Christmas"}, nullptr);
+    Dialog.accept();
+    QCOMPARE(Dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(Boxes.calls().size(), 1);
+    QCOMPARE(Boxes.calls().first().Text,
+             QString("The last day (2026-12-21) comes before the first day (2027-01-06)."));
+    // No date at all is refused too, with what was typed.
+    Dialog.edLast->edText->setText("2027-02-30");
+    Dialog.accept();
+    QCOMPARE(Dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(Boxes.calls().size(), 2);
+    QCOMPARE(Boxes.calls().last().Text,
+             QString("The last day \"2027-02-30\" is not a date; write it as 2026-12-24."));
+    // Put right, it is taken as typed, not swapped.
+    Dialog.edLast->setDate(QDate(2027, 1, 8));
+    Dialog.accept();
+    QCOMPARE(Dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(Boxes.calls().size(), 2);
+    QCOMPARE(Dialog.Entry().First, QDate(2027, 1, 6));
+    QCOMPARE(Dialog.Entry().Last, QDate(2027, 1, 8));
 }
 
 void TstPlanWindows::schedulerAgreesWithThePreviewAllYear()

@@ -5,10 +5,10 @@
 #include "model/Config.h"
 #include "model/DayReport.h"
 #include "platform/MsgBox.h"
+#include "ui/DateField.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -38,12 +38,10 @@ QString Title()
     return TCalendarDialog::tr("Calendar");
 }
 
-QDateEdit *NewDateEdit(QWidget *Parent, const char *Name, const QDate &Date)
+TDateField *NewDateEdit(QWidget *Parent, const char *Name, const QDate &Date)
 {
-    auto *Edit = new QDateEdit(Date, Parent);
+    auto *Edit = new TDateField(Date, Parent);
     Edit->setObjectName(QLatin1String(Name));
-    Edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    Edit->setCalendarPopup(true);
     return Edit;
 }
 
@@ -88,23 +86,46 @@ TCalendarEntryDialog::TCalendarEntryDialog(const TDayPlans &Plans, const TCalend
     Form->addRow(Buttons);
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(edFirst, &QDateEdit::dateChanged, this, &TCalendarEntryDialog::edFirstChange);
+    connect(edFirst, &TDateField::editingFinished, this, &TCalendarEntryDialog::edFirstChange);
 }
 
 void TCalendarEntryDialog::edFirstChange()
 {
-    // A last day before the first cannot be meant: it follows the first.
-    if (edLast->date() < edFirst->date())
+    // A first day moved past the last one: the last follows, for a one-day entry.
+    if (edFirst->date().isValid() && edLast->date().isValid() && edLast->date() < edFirst->date())
         edLast->setDate(edFirst->date());
 }
 
 TCalendarEntry TCalendarEntryDialog::Entry() const
 {
-    TCalendarEntry Entry{edFirst->date(), edLast->date(), cbEntryPlan->currentText(),
-                         edDescription->text().simplified()};
-    if (Entry.Last < Entry.First)
-        std::swap(Entry.First, Entry.Last);
-    return Entry;
+    return {edFirst->date(), edLast->date(), cbEntryPlan->currentText(),
+            edDescription->text().simplified()};
+}
+
+void TCalendarEntryDialog::accept()
+{
+    // Swapping the days would make a year-long entry of a slip of the finger.
+    QString Problem;
+    TDateField *Wrong = nullptr;
+    if (!edFirst->date().isValid()) {
+        Problem =
+            tr("The first day \"%1\" is not a date; write it as 2026-12-24.").arg(edFirst->text());
+        Wrong = edFirst;
+    } else if (!edLast->date().isValid()) {
+        Problem =
+            tr("The last day \"%1\" is not a date; write it as 2026-12-24.").arg(edLast->text());
+        Wrong = edLast;
+    } else if (edLast->date() < edFirst->date()) {
+        Problem = tr("The last day (%1) comes before the first day (%2).")
+                      .arg(edLast->text(), edFirst->text());
+        Wrong = edLast;
+    }
+    if (Wrong) {
+        ShowMsgBox(Problem, windowTitle(), MB_OK | MB_ICONEXCLAMATION);
+        Wrong->setFocus();
+        return;
+    }
+    QDialog::accept();
 }
 
 TCalendarDialog::TCalendarDialog(TAppConfig &Config, QWidget *Parent, const QString &ShownPlan)

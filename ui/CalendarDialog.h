@@ -6,12 +6,12 @@
 
 class QCalendarWidget;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 class TAppConfig;
+class TDateField;
 
 // One calendar entry: its dates, its plan and what it is.
 class TCalendarEntryDialog : public QDialog
@@ -22,8 +22,11 @@ public:
     TCalendarEntryDialog(const TDayPlans &Plans, const TCalendarEntry &Entry, QWidget *Parent);
     TCalendarEntry Entry() const;
 
-    QDateEdit *edFirst = nullptr;
-    QDateEdit *edLast = nullptr;
+    // OK: only a first and a last day that are dates, in order.
+    void accept() override;
+
+    TDateField *edFirst = nullptr;
+    TDateField *edLast = nullptr;
     QComboBox *cbEntryPlan = nullptr;
     QLineEdit *edDescription = nullptr;
 

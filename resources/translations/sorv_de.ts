@@ -454,6 +454,18 @@ Ohne Option startet Sorv im Infobereich; eine zweite Kopie meldet sich bei der l
         <source>&amp;Description:</source>
         <translation>&amp;Beschreibung:</translation>
     </message>
+    <message>
+        <source>The first day &quot;%1&quot; is not a date; write it as 2026-12-24.</source>
+        <translation>Der erste Tag „%1“ ist kein Datum; schreiben Sie es als 2026-12-24.</translation>
+    </message>
+    <message>
+        <source>The last day &quot;%1&quot; is not a date; write it as 2026-12-24.</source>
+        <translation>Der letzte Tag „%1“ ist kein Datum; schreiben Sie es als 2026-12-24.</translation>
+    </message>
+    <message>
+        <source>The last day (%1) comes before the first day (%2).</source>
+        <translation>Der letzte Tag (%1) liegt vor dem ersten Tag (%2).</translation>
+    </message>
 </context>
 <context>
     <name>TChecksRunner</name>
@@ -467,6 +479,13 @@ Ohne Option startet Sorv im Infobereich; eine zweite Kopie meldet sich bei der l
             <numerusform>%n Ereignis wird fehlschlagen: siehe Verlauf</numerusform>
             <numerusform>%n Ereignisse werden fehlschlagen: siehe Verlauf</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>TDateField</name>
+    <message>
+        <source>Pick the date from a calendar</source>
+        <translation>Das Datum aus einem Kalender wählen</translation>
     </message>
 </context>
 <context>
