@@ -296,7 +296,18 @@ void TstPlanWindows::renameAndAddPlans()
     Fixture.open();
     TMainEventsForm &Form = *Fixture.form;
     MsgBoxRecorder Boxes;
+    // "Normal" is neither renamed nor deleted: the menu does not offer it.
+    Form.ShowPlan("Normal");
+    QVERIFY(!Form.actPlanRename->isEnabled());
+    QVERIFY(!Form.actPlanDelete->isEnabled());
+    Form.cbPlan->setCurrentIndex(Form.cbPlan->findText("Half day"));
+    QVERIFY(Form.actPlanRename->isEnabled());
+    QVERIFY(Form.actPlanDelete->isEnabled());
+    Form.cbPlan->setCurrentIndex(0);
+    QVERIFY(!Form.actPlanRename->isEnabled());
+    QVERIFY(!Form.actPlanDelete->isEnabled());
     Form.ShowPlan("Half day");
+    QVERIFY(Form.actPlanRename->isEnabled());
     QVERIFY(Form.RenameShownPlan("Short day"));
     QCOMPARE(Form.ShownPlan(), QString("Short day"));
     QCOMPARE(VisibleRows(Form), QStringList({"11:30", "12:00"}));
@@ -360,14 +371,17 @@ void TstPlanWindows::calendarImport_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("added");
     QTest::addColumn<QString>("message");
-    QTest::newRow("school holidays") << "school-holidays.ics" << 2
-                                     << "2 calendar entries imported for the plan \"Holiday\".\n"
-                                        "1 events with a time of day were left out.";
-    QTest::newRow("cut off") << "cut-off.ics" << 0
-                             << "Nothing was imported from %1.\n"
-                                "This is not a complete iCalendar file.";
-    QTest::newRow("missing") << "no-such-file.ics" << 0
-                             << "Cannot read %1: No such file or directory";
+    QTest::addColumn<QString>("again");
+    QTest::newRow("school holidays")
+        << "school-holidays.ics" << 2
+        << "2 calendar entries imported for the plan \"Holiday\".\n"
+           "1 events with a time of day were left out."
+        << "Nothing was imported: every calendar entry of %1 is already there.\n"
+           "1 events with a time of day were left out.";
+    const QString CutOff = "Nothing was imported from %1.\nThis is not a complete iCalendar file.";
+    QTest::newRow("cut off") << "cut-off.ics" << 0 << CutOff << CutOff;
+    const QString Missing = "Cannot read %1: No such file or directory";
+    QTest::newRow("missing") << "no-such-file.ics" << 0 << Missing << Missing;
 }
 
 void TstPlanWindows::calendarImport()
@@ -375,6 +389,7 @@ void TstPlanWindows::calendarImport()
     QFETCH(QString, file);
     QFETCH(int, added);
     QFETCH(QString, message);
+    QFETCH(QString, again);
     EventsWindowFixture Fixture;
     Fixture.now = QDateTime(QDate(2026, 9, 1), QTime(10, 0));
     QCOMPARE(AppConfig->Plans.AddPlan("Holiday"), QString());
@@ -385,8 +400,10 @@ void TstPlanWindows::calendarImport()
     QCOMPARE(Boxes.calls().first().Text,
              message.contains("%1") ? message.arg(IcsPath(file)) : message);
     QCOMPARE(Dialog.lvEntries->topLevelItemCount(), added);
-    // The same file again adds nothing twice.
+    // The same file again adds nothing twice, and says why.
     QCOMPARE(Dialog.ImportFile(IcsPath(file), "Holiday"), 0);
+    QCOMPARE(Boxes.calls().size(), 2);
+    QCOMPARE(Boxes.calls().last().Text, again.arg(IcsPath(file)));
     QCOMPARE(int(Dialog.Entries().size()), added);
     Dialog.accept();
     QCOMPARE(int(AppConfig->Plans.Entries.size()), added);

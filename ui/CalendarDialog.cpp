@@ -327,8 +327,15 @@ qint32 TCalendarDialog::ImportFile(const QString &FileName, const QString &Plan)
         ++Added;
     }
     FillEntries();
-    QString Report = tr("%n calendar entries imported for the plan \"%1\".", nullptr, Added)
-                         .arg(FPlans.KnownName(Plan));
+    QString Report;
+    if (Import.Entries.empty())
+        Report = tr("%1 has no whole-day events to import.").arg(FileName);
+    else if (Added == 0)
+        Report =
+            tr("Nothing was imported: every calendar entry of %1 is already there.").arg(FileName);
+    else
+        Report = tr("%n calendar entries imported for the plan \"%1\".", nullptr, Added)
+                     .arg(FPlans.KnownName(Plan));
     if (Import.TimedEvents > 0)
         Report += QLatin1Char('\n') +
                   tr("%n events with a time of day were left out.", nullptr, Import.TimedEvents);

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -96,6 +97,7 @@ public:
     // Rebuilds the list showing the plan of the event just stored (SelectPending).
     void ShowEditedEvent();
     void cbPlanChange();
+    void UpdatePlanCommands();
     void sbCalendarClick();
     // The plan commands; the names come from the user, or from tests.
     void sbPlanNewClick();
@@ -107,6 +109,8 @@ public:
 
     QComboBox *cbPlan = nullptr;
     QToolButton *sbPlans = nullptr;
+    QAction *actPlanRename = nullptr; // disabled while "Normal" is shown
+    QAction *actPlanDelete = nullptr;
     QToolButton *sbCalendar = nullptr;
     QLabel *lbToday = nullptr;
 

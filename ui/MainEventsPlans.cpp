@@ -8,6 +8,7 @@
 #include "platform/MsgBox.h"
 #include "ui/CalendarDialog.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -49,8 +50,10 @@ void TMainEventsForm::CreatePlanBar(QWidget *Bar)
     sbPlans->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(sbPlans);
     menu->addAction(tr("New plan..."), this, &TMainEventsForm::sbPlanNewClick);
-    menu->addAction(tr("Rename plan..."), this, &TMainEventsForm::sbPlanRenameClick);
-    menu->addAction(tr("Delete plan..."), this, &TMainEventsForm::sbPlanDeleteClick);
+    actPlanRename =
+        menu->addAction(tr("Rename plan..."), this, &TMainEventsForm::sbPlanRenameClick);
+    actPlanDelete =
+        menu->addAction(tr("Delete plan..."), this, &TMainEventsForm::sbPlanDeleteClick);
     sbPlans->setMenu(menu);
     sbCalendar = new QToolButton(Bar);
     sbCalendar->setObjectName(QStringLiteral("sbCalendar"));
@@ -97,6 +100,7 @@ void TMainEventsForm::ShowPlan(const QString &Name)
         const QSignalBlocker Blocker(cbPlan);
         cbPlan->setCurrentIndex(std::max(0, cbPlan->findText(AppConfig->Plans.KnownName(Name))));
     }
+    UpdatePlanCommands();
     RefreshEventList();
 }
 
@@ -137,11 +141,22 @@ void TMainEventsForm::UpdatePlanBar()
     if (Entry && !Entry->Description.isEmpty())
         Text += QStringLiteral(" (%1)").arg(Entry->Description);
     lbToday->setText(Text);
+    UpdatePlanCommands();
 }
 
 void TMainEventsForm::cbPlanChange()
 {
+    UpdatePlanCommands();
     RefreshEventList();
+}
+
+void TMainEventsForm::UpdatePlanCommands()
+{
+    // "Normal" runs on every date no entry covers: it is never renamed or deleted,
+    // so the menu does not offer what it would refuse after a name was typed.
+    const bool Normal = !AppConfig || AppConfig->Plans.IndexOf(ShownPlan()) <= 0;
+    actPlanRename->setEnabled(!Normal);
+    actPlanDelete->setEnabled(!Normal);
 }
 
 void TMainEventsForm::sbCalendarClick()

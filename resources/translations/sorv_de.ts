@@ -427,6 +427,14 @@ Ohne Option startet Sorv im Infobereich; eine zweite Kopie meldet sich bei der l
         <source>Holidays</source>
         <translation>Ferien</translation>
     </message>
+    <message>
+        <source>%1 has no whole-day events to import.</source>
+        <translation>%1 enthält keine ganztägigen Termine zum Importieren.</translation>
+    </message>
+    <message>
+        <source>Nothing was imported: every calendar entry of %1 is already there.</source>
+        <translation>Nichts wurde importiert: Alle Kalendereinträge aus %1 sind schon vorhanden.</translation>
+    </message>
 </context>
 <context>
     <name>TCalendarEntryDialog</name>
