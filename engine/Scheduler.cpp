@@ -298,7 +298,7 @@ bool TScheduler::RunDue(TEventPassCursor &Pass, const TDue &Due, qint64 Now)
         record.Result = TRunResult::Skipped;
     } else if (late > MissedMinutes()) {
         record.Result = TRunResult::Missed;
-        record.Reason = tr("%1 minutes late").arg(late);
+        record.Reason = tr("%1 min late").arg(late);
     } else {
         // Counted as run before it runs: it may let messages run, or fail.
         event->LastRun = record.Due;

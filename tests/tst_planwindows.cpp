@@ -262,8 +262,10 @@ void TstPlanWindows::deletePlanAsksFirst()
     Form.ShowPlan("Half day");
     Form.DeleteShownPlan();
     QCOMPARE(Boxes.calls().size(), 1);
-    QCOMPARE(Boxes.calls().first().Text,
-             QString("Delete the plan \"Half day\" with its 2 event(s) and 2 calendar entries?"));
+    QCOMPARE(
+        Boxes.calls().first().Text,
+        QString(
+            "Delete the plan \"Half day\"? Its events (2) and calendar entries (2) go with it."));
     QCOMPARE(AppConfig->Events.Count(), events);
     QStringList Names;
     for (const TDayPlan &Plan : AppConfig->Plans.Plans())
@@ -375,9 +377,15 @@ void TstPlanWindows::calendarImport_data()
     QTest::newRow("school holidays")
         << "school-holidays.ics" << 2
         << "2 calendar entries imported for the plan \"Holiday\".\n"
-           "1 events with a time of day were left out."
+           "1 event with a time of day was left out."
         << "Nothing was imported: every calendar entry of %1 is already there.\n"
-           "1 events with a time of day were left out.";
+           "1 event with a time of day was left out.";
+    QTest::newRow("one of each: no plural")
+        << "one-day.ics" << 1
+        << "1 calendar entry imported for the plan \"Holiday\".\n"
+           "1 event with a time of day was left out."
+        << "Nothing was imported: every calendar entry of %1 is already there.\n"
+           "1 event with a time of day was left out.";
     const QString CutOff = "Nothing was imported from %1.\nThis is not a complete iCalendar file.";
     QTest::newRow("cut off") << "cut-off.ics" << 0 << CutOff << CutOff;
     const QString Missing = "Cannot read %1: No such file or directory";
@@ -407,8 +415,8 @@ void TstPlanWindows::calendarImport()
     QCOMPARE(int(Dialog.Entries().size()), added);
     Dialog.accept();
     QCOMPARE(int(AppConfig->Plans.Entries.size()), added);
-    if (added > 0)
-        QCOMPARE(AppConfig->Plans.PlanOn(QDate(2027, 1, 6)), QString("Holiday"));
+    for (const TCalendarEntry &Entry : AppConfig->Plans.Entries)
+        QCOMPARE(AppConfig->Plans.PlanOn(Entry.Last), QString("Holiday"));
 }
 
 void TstPlanWindows::importOffersAQuietPlan_data()

@@ -145,7 +145,7 @@ private Q_SLOTS:
                                       "Result",       "Problems only", "Ex&port..."}
             << QStringList{"Calendar", "&Add...", "Event", "Play"}
             << "2 calendar entries imported for the plan \"Holiday\".\n"
-               "1 events with a time of day were left out."
+               "1 event with a time of day was left out."
             << "next: 07:55 start, channel 1 (in 1 h 55 min)";
     }
     void laterWindowsInTheUsersLanguage()

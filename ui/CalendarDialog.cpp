@@ -334,9 +334,14 @@ qint32 TCalendarDialog::ImportFile(const QString &FileName, const QString &Plan)
         Report =
             tr("Nothing was imported: every calendar entry of %1 is already there.").arg(FileName);
     else
-        Report = tr("%n calendar entries imported for the plan \"%1\".", nullptr, Added)
-                     .arg(FPlans.KnownName(Plan));
-    if (Import.TimedEvents > 0)
+        // Two texts where one is counted, as the English one has no plural form of its own.
+        Report =
+            (Added == 1 ? tr("1 calendar entry imported for the plan \"%1\".")
+                        : tr("%n calendar entries imported for the plan \"%1\".", nullptr, Added))
+                .arg(FPlans.KnownName(Plan));
+    if (Import.TimedEvents == 1)
+        Report += QLatin1Char('\n') + tr("1 event with a time of day was left out.");
+    else if (Import.TimedEvents > 1)
         Report += QLatin1Char('\n') +
                   tr("%n events with a time of day were left out.", nullptr, Import.TimedEvents);
     ShowMsgBox(Report, Title(), MB_OK | MB_ICONASTERISK);

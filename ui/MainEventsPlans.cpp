@@ -228,7 +228,7 @@ void TMainEventsForm::DeleteShownPlan()
                                           [&](const TCalendarEntry &E) { return E.Plan == Plan; });
     if (EventCount > 0 || EntryCount > 0) {
         const QString Question =
-            tr("Delete the plan \"%1\" with its %2 event(s) and %3 calendar entries?")
+            tr("Delete the plan \"%1\"? Its events (%2) and calendar entries (%3) go with it.")
                 .arg(Plan)
                 .arg(EventCount)
                 .arg(EntryCount);

@@ -435,6 +435,14 @@ Ohne Option startet Sorv im Infobereich; eine zweite Kopie meldet sich bei der l
         <source>Nothing was imported: every calendar entry of %1 is already there.</source>
         <translation>Nichts wurde importiert: Alle Kalendereinträge aus %1 sind schon vorhanden.</translation>
     </message>
+    <message>
+        <source>1 calendar entry imported for the plan &quot;%1&quot;.</source>
+        <translation>1 Kalendereintrag für den Plan „%1“ importiert.</translation>
+    </message>
+    <message>
+        <source>1 event with a time of day was left out.</source>
+        <translation>1 Termin mit Uhrzeit wurde ausgelassen.</translation>
+    </message>
 </context>
 <context>
     <name>TCalendarEntryDialog</name>
@@ -1057,10 +1065,6 @@ Die Hilfe liegt hier:
         <translation>Plan löschen</translation>
     </message>
     <message>
-        <source>Delete the plan &quot;%1&quot; with its %2 event(s) and %3 calendar entries?</source>
-        <translation>Den Plan „%1“ mit seinen Ereignissen (%2) und Kalendereinträgen (%3) löschen?</translation>
-    </message>
-    <message>
         <source>Sorv cannot be set to start at log-on: the folder %1 cannot be written.</source>
         <translation>Sorv kann nicht beim Anmelden gestartet werden: Der Ordner %1 ist nicht beschreibbar.</translation>
     </message>
@@ -1087,6 +1091,10 @@ Die Hilfe liegt hier:
     <message>
         <source>Sorv&apos;s own sound levels: wave %1%, synth %2%</source>
         <translation>Sorvs eigene Pegel: Wave %1%, Synth %2%</translation>
+    </message>
+    <message>
+        <source>Delete the plan &quot;%1&quot;? Its events (%2) and calendar entries (%3) go with it.</source>
+        <translation>Den Plan „%1“ löschen? Seine Ereignisse (%2) und Kalendereinträge (%3) werden mitgelöscht.</translation>
     </message>
 </context>
 <context>
@@ -1201,10 +1209,6 @@ Die Hilfe liegt hier:
         <translation>Synth-Lautstärke: %1</translation>
     </message>
     <message>
-        <source>%1 minutes late</source>
-        <translation>%1 Minuten zu spät</translation>
-    </message>
-    <message>
         <source>An unexpected error occurred.</source>
         <translation>Ein unerwarteter Fehler ist aufgetreten.</translation>
     </message>
@@ -1231,6 +1235,10 @@ Die Hilfe liegt hier:
     <message>
         <source>No sound server</source>
         <translation>Kein Soundserver</translation>
+    </message>
+    <message>
+        <source>%1 min late</source>
+        <translation>%1 Min. zu spät</translation>
     </message>
 </context>
 <context>
