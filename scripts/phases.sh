@@ -37,16 +37,28 @@ phase_skipped() {
     echo "=== phase $1: not run: $2"
 }
 
-# Waits for a background job that wrote "<name> <status> <seconds>" lines to a file,
-# and records them as phases of their own.
-phase_wait_background() {
-    local job=$1 file=$2 name status took
-    wait "$job"
+# Runs a command with its output in build-logs/<name>.log and appends
+# "<name> <status> <seconds>" to a status file; meant to run as a job of its own.
+logged_run() { # <status file> <name> <command...>
+    local file=$1 name=$2 start=$SECONDS status=0
+    shift 2
+    "$@" >"build-logs/$name.log" 2>&1 || status=$?
+    echo "$name $status $((SECONDS - start))" >>"$file"
+}
+
+# Waits for the jobs that logged_run wrote to a status file, and records each run
+# as a phase of its own with the note given; a failed one's log is printed.
+phase_wait_logged() { # <status file> <note> <jobs...>
+    local file=$1 note=$2 name status took
+    shift 2
+    wait "$@"
     while read -r name status took; do
         if ((status == 0)); then
-            phase_record "$name" ok "$took" "in the background"
+            phase_record "$name" ok "$took" "$note"
         else
-            phase_record "$name" "FAILED ($status)" "$took" "in the background; log: build-logs/$name.log"
+            echo "=== phase $name: FAILED ($status); its log, build-logs/$name.log:"
+            cat "build-logs/$name.log"
+            phase_record "$name" "FAILED ($status)" "$took" "$note; log: build-logs/$name.log"
         fi
     done <"$file"
 }

@@ -34,23 +34,17 @@ built=$?
 # build and the Debian package (built and checked with lintian) use them
 # meanwhile, at the lowest priority so that the suite keeps its pace. Their logs
 # are in build-logs/.
-background_build() { # <name> <command...>
-    local name=$1 start=$SECONDS status=0
-    shift
-    nice -n 19 "$@" >"build-logs/$name.log" 2>&1 || status=$?
-    echo "$name $status $((SECONDS - start))" >>"$status_file"
-}
 background_builds() {
-    background_build asan-build bash scripts/sanitize.sh address build
-    background_build tsan-build bash scripts/sanitize.sh thread build
+    local file=build-logs/background.status
+    logged_run "$file" asan-build nice -n 19 bash scripts/sanitize.sh address build
+    logged_run "$file" tsan-build nice -n 19 bash scripts/sanitize.sh thread build
     if [[ -f tests/fuzz/CMakeLists.txt ]]; then
-        background_build fuzz-build bash scripts/fuzz.sh build
+        logged_run "$file" fuzz-build nice -n 19 bash scripts/fuzz.sh build
     fi
-    background_build package bash scripts/package.sh
+    logged_run "$file" package nice -n 19 bash scripts/package.sh
 }
 mkdir -p build-logs
-status_file=build-logs/background.status
-: >"$status_file"
+: >build-logs/background.status
 background_builds &
 builder=$!
 
@@ -67,26 +61,35 @@ else
     phase_skipped suite "the build failed"
 fi
 
-phase_wait_background "$builder" "$status_file"
+phase_wait_logged build-logs/background.status "in the background" "$builder"
 
 # The sound engine's tests once more under AddressSanitizer with
 # UndefinedBehaviorSanitizer, and under ThreadSanitizer: a memory error, a leak,
-# undefined behaviour or a data race fails the run.
-phase asan bash scripts/sanitize.sh address
-phase tsan bash scripts/sanitize.sh thread
+# undefined behaviour or a data race fails the run. The two runs wait on their own
+# sound servers most of the time, so they run side by side, and the settings
+# fuzzer (one core, at the lowest priority) beside them.
+: >build-logs/side-by-side.status
+logged_run build-logs/side-by-side.status asan bash scripts/sanitize.sh address &
+asan=$!
+logged_run build-logs/side-by-side.status tsan bash scripts/sanitize.sh thread &
+tsan=$!
+side_jobs=("$asan" "$tsan")
+if [[ -f tests/fuzz/CMakeLists.txt ]]; then
+    logged_run build-logs/side-by-side.status fuzz \
+        nice -n 19 bash scripts/fuzz.sh "${SORV_FUZZ_SECONDS:-60}" &
+    side_jobs+=($!)
+fi
+phase_wait_logged build-logs/side-by-side.status "side by side" "${side_jobs[@]}"
 
 # In CI (or with SORV_TEST_PACKAGE=1) the package built above is also installed into
 # this machine, started from its menu entry's command on a desktop of the test's
 # own, and removed again.
 if [[ -n "${CI:-}" || "${SORV_TEST_PACKAGE:-}" == 1 ]]; then
-    if [[ $(grep -c '^package 0 ' "$status_file") == 1 && $built == 0 ]]; then
+    if grep -q '^package 0 ' build-logs/background.status && ((built == 0)); then
         phase package-check bash scripts/package-check.sh
     else
         phase_skipped package-check "no package or no test build"
     fi
 fi
 
-if [[ -f tests/fuzz/CMakeLists.txt ]]; then
-    phase fuzz bash scripts/fuzz.sh "${SORV_FUZZ_SECONDS:-60}"
-fi
 phases_end
