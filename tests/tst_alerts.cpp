@@ -1,7 +1,7 @@
 // What the tray hint and the status line say: the next event, and what went wrong.
 #include "model/Alerts.h"
 #include "model/EventList.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -30,7 +30,6 @@ class TstAlerts : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { FailOnUnexpectedWarnings(); }
     void problemLine_data();
     void problemLine();
     void nextEvent_data();
@@ -94,5 +93,5 @@ void TstAlerts::nextEvent()
     QCOMPARE(NextEventText(events, QDateTime(Today, now)), text);
 }
 
-QTEST_GUILESS_MAIN(TstAlerts)
+SORV_TEST_GUILESS_MAIN(TstAlerts)
 #include "tst_alerts.moc"

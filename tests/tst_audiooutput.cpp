@@ -2,9 +2,9 @@
 // of the program never waits on (nor crashes through) a hung sound server.
 
 #include "support/TestEnv.h"
+#include "support/TestMain.h"
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
-#include "support/TestWarnings.h"
 
 #include "engine/AudioOutput.h"
 #include "engine/MediaPlayer.h"
@@ -60,7 +60,6 @@ private:
     QTemporaryDir m_media;
 
 private Q_SLOTS:
-    void init() { FailOnUnexpectedWarnings(); }
     void initTestCase();
     void requestWhileTheEngineIsAskedIsServed();
     void exitWhileTheServerHangs();
@@ -68,7 +67,6 @@ private Q_SLOTS:
 
 void TestAudioOutput::initTestCase()
 {
-    FailOnUnexpectedWarnings();
     QVERIFY(m_env.isValid() && m_media.isValid());
     QVERIFY(TestMedia::MakeTone(m_media.filePath("long.wav"), 30));
 }
@@ -141,7 +139,7 @@ int main(int argc, char **argv)
         return playUntilTold(argc, argv);
     QCoreApplication app(argc, argv);
     TestAudioOutput test;
-    return QTest::qExec(&test, argc, argv);
+    return RunTestSuite(&test, argc, argv);
 }
 
 #include "tst_audiooutput.moc"

@@ -1,6 +1,6 @@
 #include "platform/Autostart.h"
 #include "support/TestEnv.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -89,7 +89,6 @@ private:
 
 void TestAutoRun::init()
 {
-    FailOnUnexpectedWarnings();
     m_env = std::make_unique<TestEnv>();
     QVERIFY(m_env->isValid());
 }
@@ -330,5 +329,5 @@ void TestAutoRun::unwritableFolderIsIgnored()
     QCOMPARE(filesUnder(m_env->root()), QStringList{blocker.fileName()});
 }
 
-QTEST_GUILESS_MAIN(TestAutoRun)
+SORV_TEST_GUILESS_MAIN(TestAutoRun)
 #include "tst_autorun.moc"

@@ -9,7 +9,7 @@
 #include "platform/SleepInhibitor.h"
 #include "support/FakeLogind.h"
 #include "support/FakeTimedated.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -45,7 +45,6 @@ private:
 private Q_SLOTS:
     void init()
     {
-        FailOnUnexpectedWarnings();
         f = std::make_unique<EventsWindowFixture>();
         closes = 0;
     }
@@ -256,6 +255,6 @@ int main(int argc, char **argv)
     PrivateSystemBus::PointSystemBusAtNothing(); // never the real system bus
     QApplication app(argc, argv);
     TestAwake test;
-    return QTest::qExec(&test, argc, argv);
+    return RunTestSuite(&test, argc, argv);
 }
 #include "tst_awake.moc"

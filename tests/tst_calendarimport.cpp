@@ -1,6 +1,6 @@
 #include "model/CalendarImport.h"
 #include "support/TestFiles.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -29,7 +29,6 @@ class TstCalendarImport : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { FailOnUnexpectedWarnings(); }
     void readsWholeDays_data();
     void readsWholeDays();
     void brokenFileImportsNothing_data();
@@ -110,5 +109,5 @@ void TstCalendarImport::brokenFileImportsNothing()
     QCOMPARE(Import.TimedEvents, 0);
 }
 
-QTEST_GUILESS_MAIN(TstCalendarImport)
+SORV_TEST_GUILESS_MAIN(TstCalendarImport)
 #include "tst_calendarimport.moc"

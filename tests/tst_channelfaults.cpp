@@ -12,6 +12,7 @@
 #include "engine/MediaCopy.h"
 #include "engine/MediaPlayer.h"
 #include "support/Exceptions.h"
+#include "support/TestMain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -322,6 +323,6 @@ int main(int argc, char **argv)
         return holdLease(argv[2]);
     QCoreApplication app(argc, argv);
     TestChannelFaults test;
-    return QTest::qExec(&test, argc, argv);
+    return RunTestSuite(&test, argc, argv);
 }
 #include "tst_channelfaults.moc"

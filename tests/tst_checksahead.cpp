@@ -4,8 +4,8 @@
 #include "model/ChecksAhead.h"
 #include "model/EventList.h"
 #include "support/TestFiles.h"
+#include "support/TestMain.h"
 #include "support/TestMedia.h"
-#include "support/TestWarnings.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,7 +38,6 @@ class TstChecksAhead : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { FailOnUnexpectedWarnings(); }
     void initTestCase();
     void flagsWhatWillFail();
     void probeTellsAudioFromOtherFiles_data();
@@ -53,7 +52,6 @@ private:
 
 void TstChecksAhead::initTestCase()
 {
-    FailOnUnexpectedWarnings();
     QVERIFY(FDir.isValid());
     QVERIFY(TestMedia::MakeTone(File("bell.mp3"), 0.5));
     QVERIFY(TestMedia::MakeTone(File("gong.wav"), 0.5));
@@ -132,5 +130,5 @@ void TstChecksAhead::disabledEventsAndOtherDaysAreLeftAlone()
              QStringList{"2026-03-09 08:30 File not found: " + File("missing.mp3")});
 }
 
-QTEST_GUILESS_MAIN(TstChecksAhead)
+SORV_TEST_GUILESS_MAIN(TstChecksAhead)
 #include "tst_checksahead.moc"

@@ -1,7 +1,7 @@
 #include "model/Config.h"
 #include "model/UIniFilesExt.h"
 #include "support/Exceptions.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -111,7 +111,6 @@ private:
 
 void TstConfig::init()
 {
-    FailOnUnexpectedWarnings();
     FPath = FDir.filePath(QStringLiteral("SORV%1.INI").arg(QTest::currentTestFunction()));
     QFile::remove(FPath);
 }
@@ -447,5 +446,5 @@ void TstConfig::outputDevicesRoundTrip()
         QList<QString>({"", "", "alsa_output.pci-0000_00_1f.3.analog-stereo", "", "hdmi-out"}));
 }
 
-QTEST_MAIN(TstConfig)
+SORV_TEST_MAIN(TstConfig)
 #include "tst_config.moc"

@@ -2,7 +2,7 @@
 #include "support/SchoolYear.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -62,7 +62,6 @@ class TstDayCommand : public QObject
 private Q_SLOTS:
     void init()
     {
-        FailOnUnexpectedWarnings();
         m_env = std::make_unique<TestEnv>();
         QVERIFY(m_env->isValid());
         QVERIFY(writeFile(iniPath(), SchoolYearIni()));
@@ -225,5 +224,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstDayCommand)
+SORV_TEST_GUILESS_MAIN(TstDayCommand)
 #include "tst_daycommand.moc"

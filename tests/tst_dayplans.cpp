@@ -2,7 +2,7 @@
 #include "model/DayPlans.h"
 #include "model/UIniFilesExt.h"
 #include "support/SchoolYear.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -73,7 +73,6 @@ class TstDayPlans : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { FailOnUnexpectedWarnings(); }
     void weekdays_data();
     void weekdays();
     void eventsOnDate_data();
@@ -436,5 +435,5 @@ void TstDayPlans::moveAndNumberWithinPlan()
     QCOMPARE(Rows.join(u' '), after);
 }
 
-QTEST_GUILESS_MAIN(TstDayPlans)
+SORV_TEST_GUILESS_MAIN(TstDayPlans)
 #include "tst_dayplans.moc"

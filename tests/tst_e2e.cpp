@@ -9,7 +9,7 @@
 #include "support/TestFiles.h"
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -265,7 +265,6 @@ class TstE2E : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        FailOnUnexpectedWarnings();
         m_desktop = std::make_unique<TDesktop>();
         QString error;
         QVERIFY2(m_desktop->Start(&error), qPrintable(error));
@@ -293,7 +292,6 @@ private Q_SLOTS:
 
     void init()
     {
-        FailOnUnexpectedWarnings();
         QFile::remove(iniPath());
         QFile::remove(historyPath());
         QFile::remove(openedLog());
@@ -615,5 +613,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstE2E)
+SORV_TEST_GUILESS_MAIN(TstE2E)
 #include "tst_e2e.moc"

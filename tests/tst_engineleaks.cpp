@@ -6,8 +6,8 @@
 #include "support/EngineWorkout.h"
 #include "support/ProcessUsage.h"
 #include "support/TestEnv.h"
+#include "support/TestMain.h"
 #include "support/TestPulse.h"
-#include "support/TestWarnings.h"
 
 #include "engine/AudioOutput.h"
 #include "engine/MedPlay.h"
@@ -100,7 +100,6 @@ private:
     void runEvents(int count);
 
 private Q_SLOTS:
-    void init() { FailOnUnexpectedWarnings(); }
     void initTestCase();
     void cleanupTestCase();
     void eventsLeaveNoGStreamerObjectAlive();
@@ -116,7 +115,6 @@ void TestEngineLeaks::runEvents(int count)
 
 void TestEngineLeaks::initTestCase()
 {
-    FailOnUnexpectedWarnings();
     // GStreamer reads these once, when the first player starts it.
     qputenv("GST_TRACERS", "leaks");
     QVERIFY(m_env.isValid());
@@ -163,5 +161,5 @@ void TestEngineLeaks::eventsLeaveNoDescriptorOpen()
         SettleMs);
 }
 
-QTEST_GUILESS_MAIN(TestEngineLeaks)
+SORV_TEST_GUILESS_MAIN(TestEngineLeaks)
 #include "tst_engineleaks.moc"

@@ -4,7 +4,7 @@
 #include "model/Config.h"
 #include "support/MsgBoxRecorder.h"
 #include "support/TestEnv.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 #include "ui/EventForm.h"
 
 #include <QApplication>
@@ -190,7 +190,6 @@ private:
 
 void TstEventForm::initTestCase()
 {
-    FailOnUnexpectedWarnings();
     FEnv = new TestEnv;
     QVERIFY(FEnv->isValid());
     FFiles = new QTemporaryDir;
@@ -204,7 +203,6 @@ void TstEventForm::initTestCase()
 
 void TstEventForm::init()
 {
-    FailOnUnexpectedWarnings();
     FBoxes = new MsgBoxRecorder;
     AppConfig->Events.Clear();
 }
@@ -1105,5 +1103,5 @@ void TstEventForm::setVolumeWithoutMixerSaysWhatItDid()
     QVERIFY(Errors.messages().isEmpty());
 }
 
-QTEST_MAIN(TstEventForm)
+SORV_TEST_MAIN(TstEventForm)
 #include "tst_eventform.moc"

@@ -1,6 +1,6 @@
 #include "model/EventList.h"
 #include "model/Schedule.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -53,7 +53,6 @@ class TstEventList : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { FailOnUnexpectedWarnings(); }
     void compareEvents_data();
     void compareEvents();
     void sortByTime_data();
@@ -379,5 +378,5 @@ void TstEventList::scheduleFunctions()
           "sameHourMinute");
 }
 
-QTEST_GUILESS_MAIN(TstEventList)
+SORV_TEST_GUILESS_MAIN(TstEventList)
 #include "tst_eventlist.moc"

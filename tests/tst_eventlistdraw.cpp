@@ -2,7 +2,7 @@
 // with what each row must show: six cells (clock, time, same-time number, run
 // mark, kind icon, description), coloured or grey.
 #include "EventsWindowFixture.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 
 #include "ui/EventListDelegate.h"
 
@@ -149,11 +149,7 @@ private:
     std::unique_ptr<EventsWindowFixture> f;
 
 private Q_SLOTS:
-    void init()
-    {
-        FailOnUnexpectedWarnings();
-        f = std::make_unique<EventsWindowFixture>();
-    }
+    void init() { f = std::make_unique<EventsWindowFixture>(); }
     void cleanup() { f.reset(); }
 
     void minimizeName_data()
@@ -416,5 +412,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEventListDraw)
+SORV_TEST_MAIN(TestEventListDraw)
 #include "tst_eventlistdraw.moc"

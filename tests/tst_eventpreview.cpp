@@ -7,9 +7,9 @@
 #include "support/MsgBoxRecorder.h"
 #include "support/SoundAnalysis.h"
 #include "support/TestEnv.h"
+#include "support/TestMain.h"
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
-#include "support/TestWarnings.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -101,7 +101,6 @@ private:
 
 void TstEventPreview::initTestCase()
 {
-    FailOnUnexpectedWarnings();
     QVERIFY(FEnv.isValid());
     QVERIFY(FMedia.isValid());
     QVERIFY2(FPulse.start(), qPrintable(FPulse.errorText()));
@@ -123,7 +122,6 @@ void TstEventPreview::initTestCase()
 
 void TstEventPreview::init()
 {
-    FailOnUnexpectedWarnings();
     FBoxes = new MsgBoxRecorder;
     AppConfig->Events.Clear();
 }
@@ -378,5 +376,5 @@ void TstEventPreview::setVolumeWithoutAMixerSaysWhy()
              qPrintable(FBoxes->calls().first().Text));
 }
 
-QTEST_MAIN(TstEventPreview)
+SORV_TEST_MAIN(TstEventPreview)
 #include "tst_eventpreview.moc"

@@ -1,4 +1,4 @@
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 #include "ui/RCUtil.h"
 
 #include <QImage>
@@ -67,7 +67,6 @@ class TestGlyphs : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { FailOnUnexpectedWarnings(); }
     void everyGlyphIsStoredInItsFormat_data();
     void everyGlyphIsStoredInItsFormat();
     void loadResBitmapLeavesTargetOnFailure_data();
@@ -264,5 +263,5 @@ void TestGlyphs::onlyDisabledListGetsItsIndex()
     verifyMasked(argb(disabled.Image(2)), argb(right));
 }
 
-QTEST_MAIN(TestGlyphs)
+SORV_TEST_MAIN(TestGlyphs)
 #include "tst_glyphs.moc"

@@ -6,7 +6,7 @@
 #include "support/MsgBoxRecorder.h"
 #include "support/TestDesktopPrograms.h"
 #include "support/TestFiles.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 
 #include <QObject>
 #include <QTest>
@@ -23,7 +23,6 @@ class TestHelp : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { FailOnUnexpectedWarnings(); }
     void opensWhatTheDesktopCanShow_data()
     {
         QTest::addColumn<bool>("chmFile");
@@ -107,5 +106,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestHelp)
+SORV_TEST_MAIN(TestHelp)
 #include "tst_help.moc"

@@ -3,7 +3,7 @@
 #include "model/History.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -160,7 +160,6 @@ private:
 
 void TstHistory::init()
 {
-    FailOnUnexpectedWarnings();
     FDir = std::make_unique<QTemporaryDir>();
     QVERIFY(FDir->isValid());
 }
@@ -417,7 +416,7 @@ int main(int argc, char **argv)
         return RunWriter(qEnvironmentVariable("SORV_HISTORY_WRITER"));
     TstHistory test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return RunTestSuite(&test, argc, argv);
 }
 
 #include "tst_history.moc"

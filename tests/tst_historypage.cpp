@@ -5,7 +5,7 @@
 #include "model/Config.h"
 #include "model/History.h"
 #include "support/TestFiles.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 #include "ui/ChecksRunner.h"
 #include "ui/HistoryPage.h"
 
@@ -90,7 +90,6 @@ private:
 
 void TstHistoryPage::init()
 {
-    FailOnUnexpectedWarnings();
     F = std::make_unique<EventsWindowFixture>();
     FHistory = std::make_unique<THistory>(F->env.dataHome() + QStringLiteral("/History.db"));
     QVERIFY(FHistory->Open());
@@ -321,5 +320,5 @@ void TstHistoryPage::failedAndMissedRunsKeepTheirMarksAcrossARestart()
     QCOMPARE(F->marks(), ".....");
 }
 
-QTEST_MAIN(TstHistoryPage)
+SORV_TEST_MAIN(TstHistoryPage)
 #include "tst_historypage.moc"

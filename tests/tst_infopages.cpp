@@ -8,7 +8,7 @@
 #include "support/MsgBoxRecorder.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -71,10 +71,8 @@ class TstInfoPages : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { FailOnUnexpectedWarnings(); }
     void initTestCase()
     {
-        FailOnUnexpectedWarnings();
         QApplication::setApplicationName(QStringLiteral("Sorv"));
         QApplication::setApplicationDisplayName(QStringLiteral("Sorv"));
     }
@@ -495,5 +493,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstInfoPages)
+SORV_TEST_MAIN(TstInfoPages)
 #include "tst_infopages.moc"

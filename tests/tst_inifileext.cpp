@@ -1,5 +1,5 @@
 #include "support/TestEnv.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 
 #include "model/UIniFilesExt.h"
 #include "support/Exceptions.h"
@@ -33,7 +33,6 @@ class TstIniFileExt : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { FailOnUnexpectedWarnings(); }
     void readString_data();
     void readString();
     void readInteger_data();
@@ -593,5 +592,5 @@ void TstIniFileExt::writeFailingMidwayKeepsOldFile()
              QStringList{"sorv.ini"});
 }
 
-QTEST_GUILESS_MAIN(TstIniFileExt)
+SORV_TEST_GUILESS_MAIN(TstIniFileExt)
 #include "tst_inifileext.moc"

@@ -1,7 +1,7 @@
 // The layer check that runs over the program's includes: the source tree passes,
 // and each kind of crossing include in a small tree is named.
 #include "support/TestFiles.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -28,7 +28,6 @@ private:
     }
 
 private Q_SLOTS:
-    void init() { FailOnUnexpectedWarnings(); }
     void theProgramKeepsItsLayers()
     {
         QVERIFY(!qEnvironmentVariable("SORV_QT_GUI_INCLUDES").isEmpty());
@@ -88,5 +87,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstLayers)
+SORV_TEST_GUILESS_MAIN(TstLayers)
 #include "tst_layers.moc"

@@ -8,7 +8,7 @@
 #include "support/Folders.h"
 #include "support/TestDesktopPrograms.h"
 #include "support/TestFiles.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 #include "ui/EventForm.h"
 
 #include <QApplication>
@@ -132,11 +132,7 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        FailOnUnexpectedWarnings();
-        f = std::make_unique<EventsWindowFixture>();
-    }
+    void init() { f = std::make_unique<EventsWindowFixture>(); }
     void cleanup() { f.reset(); }
 
     void controls_data()
@@ -713,6 +709,6 @@ int main(int argc, char **argv)
     PrivateSystemBus::PointSystemBusAtNothing(); // never the real system bus
     QApplication app(argc, argv);
     TestMainEvents test;
-    return QTest::qExec(&test, argc, argv);
+    return RunTestSuite(&test, argc, argv);
 }
 #include "tst_mainevents.moc"

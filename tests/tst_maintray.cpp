@@ -6,7 +6,7 @@
 #include "support/MsgBoxRecorder.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 #include "ui/MainEvents.h"
 
 #include <QAction>
@@ -51,7 +51,6 @@ class TstMainTray : public QObject
     };
 
 private Q_SLOTS:
-    void init() { FailOnUnexpectedWarnings(); }
     void startUpFindsFoldersAndEmptiesTemp()
     {
         TestEnv env;
@@ -357,5 +356,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstMainTray)
+SORV_TEST_MAIN(TstMainTray)
 #include "tst_maintray.moc"

@@ -3,9 +3,9 @@
 
 #include "support/SoundAnalysis.h"
 #include "support/TestEnv.h"
+#include "support/TestMain.h"
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
-#include "support/TestWarnings.h"
 
 #include "engine/AudioOutput.h"
 #include "engine/MediaPlayer.h"
@@ -43,7 +43,6 @@ private:
     Recording record(const std::function<void()> &during);
 
 private Q_SLOTS:
-    void init() { FailOnUnexpectedWarnings(); }
     void initTestCase();
     void cleanup() { QTest::qWait(DrainMs); } // the next test starts in silence
     void playsEveryFormat_data();
@@ -64,7 +63,6 @@ private Q_SLOTS:
 
 void TestMediaPlayer::initTestCase()
 {
-    FailOnUnexpectedWarnings();
     QVERIFY(m_env.isValid());
     QVERIFY(m_media.isValid());
     QVERIFY2(m_pulse.start(), qPrintable(m_pulse.errorText()));
@@ -381,5 +379,5 @@ void TestMediaPlayer::volumeOnAClosedPlayerIsAnError()
     QVERIFY(SetPlayerVolume(nullptr, 500) != MCIERR_NO_ERROR);
 }
 
-QTEST_GUILESS_MAIN(TestMediaPlayer)
+SORV_TEST_GUILESS_MAIN(TestMediaPlayer)
 #include "tst_mediaplayer.moc"

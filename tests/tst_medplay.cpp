@@ -3,9 +3,9 @@
 
 #include "support/SoundAnalysis.h"
 #include "support/TestEnv.h"
+#include "support/TestMain.h"
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
-#include "support/TestWarnings.h"
 
 #include "engine/AudioOutput.h"
 #include "engine/MedPlay.h"
@@ -79,7 +79,6 @@ private:
               bool paused = false);
 
 private Q_SLOTS:
-    void init() { FailOnUnexpectedWarnings(); }
     void initTestCase();
     void cleanupTestCase();
     void cleanup();
@@ -114,7 +113,6 @@ private Q_SLOTS:
 
 void TestMedPlay::initTestCase()
 {
-    FailOnUnexpectedWarnings();
     QVERIFY(m_env.isValid());
     QVERIFY(m_media.isValid() && m_temp.isValid());
     QVERIFY2(m_pulse.start(), qPrintable(m_pulse.errorText()));
@@ -790,5 +788,5 @@ void TestMedPlay::preparedStartOnASuspendedOutputLosesNoSample()
             QStringLiteral("%1 off at sample %2 of the file").arg(double(worst)).arg(worstAt)));
 }
 
-QTEST_GUILESS_MAIN(TestMedPlay)
+SORV_TEST_GUILESS_MAIN(TestMedPlay)
 #include "tst_medplay.moc"

@@ -3,7 +3,7 @@
 #include "platform/MsgBox.h"
 #include "support/Exceptions.h"
 #include "support/MsgBoxRecorder.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -93,7 +93,6 @@ class TestMsgBox : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { FailOnUnexpectedWarnings(); }
     void initTestCase();
     void realBoxMapsFlagsAndAnswers_data();
     void realBoxMapsFlagsAndAnswers();
@@ -111,7 +110,6 @@ private Q_SLOTS:
 
 void TestMsgBox::initTestCase()
 {
-    FailOnUnexpectedWarnings();
     QApplication::setApplicationDisplayName("Sorv");
     QVERIFY(dynamic_cast<TSorvApplication *>(QCoreApplication::instance()) != nullptr);
 }
@@ -322,7 +320,7 @@ int main(int argc, char *argv[])
 {
     TSorvApplication app(argc, argv);
     TestMsgBox test;
-    return QTest::qExec(&test, argc, argv);
+    return RunTestSuite(&test, argc, argv);
 }
 
 #include "tst_msgbox.moc"

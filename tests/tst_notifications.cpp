@@ -4,7 +4,7 @@
 #include "platform/Notifications.h"
 #include "support/FakeLogind.h"
 #include "support/FakeNotifications.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -36,7 +36,6 @@ class TstNotifications : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void init();
     void cleanupTestCase();
     void withoutServiceNothingIsSent();
     void notificationReachesTheService();
@@ -48,18 +47,12 @@ private:
 
 void TstNotifications::initTestCase()
 {
-    FailOnUnexpectedWarnings();
     m_bus = std::make_unique<PrivateSystemBus>();
     if (!m_bus->isValid())
         QFAIL("could not start a private dbus-daemon");
     // The program's session bus is this private one from its first use on.
     qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus->address().toUtf8());
     QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
-}
-
-void TstNotifications::init()
-{
-    FailOnUnexpectedWarnings();
 }
 
 void TstNotifications::cleanupTestCase()
@@ -118,5 +111,5 @@ void TstNotifications::alertWithoutTrayNotifiesOnce()
     QCOMPARE(service.received().constLast().body, "10:45 End failed: file not found");
 }
 
-QTEST_MAIN(TstNotifications)
+SORV_TEST_MAIN(TstNotifications)
 #include "tst_notifications.moc"

@@ -11,9 +11,9 @@
 #include "support/Exceptions.h"
 #include "support/Folders.h"
 #include "support/SoundAnalysis.h"
+#include "support/TestMain.h"
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
-#include "support/TestWarnings.h"
 #include "ui/OutputOptions.h"
 
 #include <QApplication>
@@ -111,7 +111,6 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        FailOnUnexpectedWarnings();
         QVERIFY(m_env.isValid() && m_media.isValid() && m_temp.isValid());
         QVERIFY2(m_pulse.start(), qPrintable(m_pulse.errorText()));
         QVERIFY2(m_pulse.addSink(Second, QStringLiteral("Second")), "no second sink");
@@ -124,7 +123,6 @@ private Q_SLOTS:
     void cleanupTestCase() { DestroyMediaPlayerForms(); }
     void init()
     {
-        FailOnUnexpectedWarnings();
         f = std::make_unique<EventsWindowFixture>();
         f->open();
         connect(scheduler(), &TScheduler::RunRecorded, this,
@@ -317,7 +315,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     TestOutputs test;
-    return QTest::qExec(&test, argc, argv);
+    return RunTestSuite(&test, argc, argv);
 }
 
 #include "tst_outputs.moc"

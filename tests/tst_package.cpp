@@ -5,7 +5,7 @@
 // Run after `apt install ./out/sorv_*.deb` (scripts/test.sh does so in CI).
 #include "e2e/Desktop.h"
 #include "support/TestFiles.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,10 +51,8 @@ class TstPackage : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { FailOnUnexpectedWarnings(); }
     void initTestCase()
     {
-        FailOnUnexpectedWarnings();
         QVERIFY2(dpkgQuery(QStringLiteral("${Status}")) == "install ok installed",
                  "the package is not installed: bash scripts/package.sh, then "
                  "apt install ./out/sorv_*.deb");
@@ -141,5 +139,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstPackage)
+SORV_TEST_MAIN(TstPackage)
 #include "tst_package.moc"

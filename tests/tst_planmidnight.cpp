@@ -7,9 +7,9 @@
 #include "engine/MediaPlayer.h"
 #include "model/UIniFilesExt.h"
 #include "support/SoundAnalysis.h"
+#include "support/TestMain.h"
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
-#include "support/TestWarnings.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,10 +47,8 @@ class TstPlanMidnight : public QObject
     }
 
 private Q_SLOTS:
-    void init() { FailOnUnexpectedWarnings(); }
     void initTestCase()
     {
-        FailOnUnexpectedWarnings();
         QVERIFY(m_env.isValid());
         QVERIFY(m_media.isValid() && m_temp.isValid());
         QVERIFY2(m_pulse.start(), qPrintable(m_pulse.errorText()));
@@ -95,5 +93,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstPlanMidnight)
+SORV_TEST_MAIN(TstPlanMidnight)
 #include "tst_planmidnight.moc"

@@ -3,7 +3,7 @@
 #include "model/UIniFilesExt.h"
 #include "support/SchoolYear.h"
 #include "support/TestFiles.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 #include "ui/CalendarDialog.h"
 #include "ui/DateField.h"
 
@@ -79,7 +79,6 @@ class TstPlanWindows : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { FailOnUnexpectedWarnings(); }
     void editorStoresPlanAndDays_data();
     void editorStoresPlanAndDays();
     void editorRefusesNoDay();
@@ -600,5 +599,5 @@ void TstPlanWindows::schedulerAgreesWithThePreviewAllYear()
     }
 }
 
-QTEST_MAIN(TstPlanWindows)
+SORV_TEST_MAIN(TstPlanWindows)
 #include "tst_planwindows.moc"

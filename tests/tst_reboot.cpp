@@ -1,6 +1,6 @@
 #include "platform/Logind.h"
 #include "support/FakeLogind.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 
 #include <QtTest>
 
@@ -11,7 +11,6 @@ class TestReboot : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { FailOnUnexpectedWarnings(); }
     void initTestCase();
     void cleanupTestCase();
     void requestReachesLogind_data();
@@ -29,7 +28,6 @@ private:
 
 void TestReboot::initTestCase()
 {
-    FailOnUnexpectedWarnings();
     m_bus = std::make_unique<PrivateSystemBus>();
     if (!m_bus->isValid())
         QFAIL("could not start a private dbus-daemon");
@@ -148,7 +146,7 @@ int main(int argc, char *argv[])
     PrivateSystemBus::PointSystemBusAtNothing(); // before anything can use the bus
     QCoreApplication app(argc, argv);
     TestReboot test;
-    return QTest::qExec(&test, argc, argv);
+    return RunTestSuite(&test, argc, argv);
 }
 
 #include "tst_reboot.moc"

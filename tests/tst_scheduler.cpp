@@ -5,7 +5,7 @@
 
 #include "engine/Scheduler.h"
 #include "support/FakeLogind.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,7 +42,6 @@ private:
 private Q_SLOTS:
     void init()
     {
-        FailOnUnexpectedWarnings();
         f = std::make_unique<EventsWindowFixture>();
         ran.clear();
         ranEvents.clear();
@@ -445,6 +444,6 @@ int main(int argc, char **argv)
     PrivateSystemBus::PointSystemBusAtNothing(); // never the real system bus
     QApplication app(argc, argv);
     TestScheduler test;
-    return QTest::qExec(&test, argc, argv);
+    return RunTestSuite(&test, argc, argv);
 }
 #include "tst_scheduler.moc"

@@ -7,7 +7,7 @@
 #include "model/Alerts.h"
 #include "model/Config.h"
 #include "support/TestEnv.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -95,7 +95,6 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        FailOnUnexpectedWarnings();
         QCOMPARE(Instant("2024-03-31 01:59:00").offsetFromUtc(), 3600);
         QCOMPARE(Instant("2024-03-31 03:00:00").offsetFromUtc(), 7200);
         SetSchedulerClock([this] { return now; });
@@ -103,7 +102,6 @@ private Q_SLOTS:
     void cleanupTestCase() { SetSchedulerClock({}); }
     void init()
     {
-        FailOnUnexpectedWarnings();
         env = std::make_unique<TestEnv>();
         QVERIFY(env->isValid());
         runs.clear();
@@ -397,6 +395,6 @@ int main(int argc, char **argv)
     tzset();
     QCoreApplication app(argc, argv);
     TestSchedulerClock test;
-    return QTest::qExec(&test, argc, argv);
+    return RunTestSuite(&test, argc, argv);
 }
 #include "tst_scheduler_clock.moc"

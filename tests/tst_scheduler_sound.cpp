@@ -9,9 +9,9 @@
 #include "engine/SoundEngine.h"
 #include "model/History.h"
 #include "support/SoundAnalysis.h"
+#include "support/TestMain.h"
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
-#include "support/TestWarnings.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -78,7 +78,6 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        FailOnUnexpectedWarnings();
         QVERIFY(m_env.isValid());
         QVERIFY(m_media.isValid() && m_temp.isValid());
         QVERIFY2(m_pulse.start(), qPrintable(m_pulse.errorText()));
@@ -89,11 +88,7 @@ private Q_SLOTS:
         QVERIFY(TestMedia::MakeTone(other, 0.4, 0.5f, 880));
     }
     void cleanupTestCase() { DestroyMediaPlayerForms(); }
-    void init()
-    {
-        FailOnUnexpectedWarnings();
-        f = std::make_unique<EventsWindowFixture>();
-    }
+    void init() { f = std::make_unique<EventsWindowFixture>(); }
     void cleanup()
     {
         for (qint32 channel = 1; channel <= 5; ++channel) {
@@ -418,5 +413,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSchedulerSound)
+SORV_TEST_MAIN(TestSchedulerSound)
 #include "tst_scheduler_sound.moc"

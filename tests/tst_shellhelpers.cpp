@@ -1,6 +1,6 @@
 #include "platform/ShellOpen.h"
 #include "support/MsgBoxRecorder.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -23,7 +23,6 @@ class TestShellHelpers : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { FailOnUnexpectedWarnings(); }
     void openUrl_data();
     void openUrl();
     void openMailTo_data();
@@ -137,5 +136,5 @@ void TestShellHelpers::realDesktopServicesGetsTheAddress()
     QCOMPARE(catcher.urls.at(1), QUrl("mailto:a@example.org"));
 }
 
-QTEST_MAIN(TestShellHelpers)
+SORV_TEST_MAIN(TestShellHelpers)
 #include "tst_shellhelpers.moc"

@@ -1,6 +1,6 @@
 #include "app/SingleInstance.h"
 #include "support/TestEnv.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +20,6 @@ class TstSingleInstance : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { FailOnUnexpectedWarnings(); }
     void noRunningCopy()
     {
         TestEnv env;
@@ -131,5 +130,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstSingleInstance)
+SORV_TEST_MAIN(TstSingleInstance)
 #include "tst_singleinstance.moc"

@@ -4,7 +4,7 @@
 #include "EventsWindowFixture.h"
 
 #include "support/MsgBoxRecorder.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 #include "ui/EventForm.h"
 
 #include <QApplication>
@@ -42,7 +42,6 @@ class TstSmallScreen : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { FailOnUnexpectedWarnings(); }
     void theScreenIsSmall()
     {
         const QScreen *Screen = QGuiApplication::primaryScreen();
@@ -119,7 +118,7 @@ int main(int argc, char *argv[])
     QApplication App(argc, argv);
     TstSmallScreen Test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&Test, argc, argv);
+    return RunTestSuite(&Test, argc, argv);
 }
 
 #include "tst_smallscreen.moc"

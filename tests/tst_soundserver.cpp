@@ -3,9 +3,9 @@
 
 #include "support/SoundAnalysis.h"
 #include "support/TestEnv.h"
+#include "support/TestMain.h"
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
-#include "support/TestWarnings.h"
 
 #include "engine/MedPlay.h"
 #include "engine/MediaPlayer.h"
@@ -32,7 +32,6 @@ private:
     float recordedPeak(int ms);
 
 private Q_SLOTS:
-    void init() { FailOnUnexpectedWarnings(); }
     void initTestCase();
     void cleanupTestCase();
     void channelGoesOnAfterAServerRestart();
@@ -42,7 +41,6 @@ private Q_SLOTS:
 
 void TestSoundServer::initTestCase()
 {
-    FailOnUnexpectedWarnings();
     QVERIFY(m_env.isValid() && m_media.isValid() && m_temp.isValid());
     QVERIFY2(m_pulse.start(), qPrintable(m_pulse.errorText()));
     QVERIFY(TestMedia::MakeTone(m_media.filePath("loop.mp3"), 0.5));
@@ -136,5 +134,5 @@ void TestSoundServer::openWithoutAServerFailsClearly()
     QCOMPARE(player.Mode(), TMPModes::mpNotReady);
 }
 
-QTEST_GUILESS_MAIN(TestSoundServer)
+SORV_TEST_GUILESS_MAIN(TestSoundServer)
 #include "tst_soundserver.moc"

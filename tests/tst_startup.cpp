@@ -1,6 +1,6 @@
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -92,7 +92,6 @@ class TstStartup : public QObject
 private Q_SLOTS:
     void init()
     {
-        FailOnUnexpectedWarnings();
         m_env = std::make_unique<TestEnv>();
         QVERIFY(m_env->isValid());
         QVERIFY2(QFileInfo::exists(sorvPath()), qPrintable(sorvPath()));
@@ -209,5 +208,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstStartup)
+SORV_TEST_GUILESS_MAIN(TstStartup)
 #include "tst_startup.moc"

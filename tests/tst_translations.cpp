@@ -2,7 +2,7 @@
 // the translation the build makes, English under a language it has none for,
 // and a German translation with every text of the program translated.
 #include "EventsWindowFixture.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 
 #include "engine/Scheduler.h"
 #include "model/Alerts.h"
@@ -74,7 +74,6 @@ class TstTranslations : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { FailOnUnexpectedWarnings(); }
     void cleanup() { removeTranslations(); }
 
     void windowsInTheUsersLanguage_data()
@@ -301,5 +300,5 @@ private:
     }
 };
 
-QTEST_MAIN(TstTranslations)
+SORV_TEST_MAIN(TstTranslations)
 #include "tst_translations.moc"

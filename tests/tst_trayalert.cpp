@@ -12,7 +12,7 @@
 #include "support/MsgBoxRecorder.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 #include "ui/HistoryPage.h"
 #include "ui/MainEvents.h"
 
@@ -86,7 +86,6 @@ private:
 
 void TstTrayAlert::init()
 {
-    FailOnUnexpectedWarnings();
     FBus = std::make_unique<PrivateSystemBus>();
     QVERIFY(FBus->isValid());
     FTimedated = std::make_unique<FakeTimedated>(FBus->address(), true);
@@ -211,5 +210,5 @@ void TstTrayAlert::hintSaysWhenTheClockIsNotSynchronised()
     QCOMPARE(icon->toolTip(), "Sorv - next: 10:45 Bell, channel 1 (in 12 min)");
 }
 
-QTEST_MAIN(TstTrayAlert)
+SORV_TEST_MAIN(TstTrayAlert)
 #include "tst_trayalert.moc"

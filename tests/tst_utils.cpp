@@ -3,7 +3,7 @@
 #include "support/Files.h"
 #include "support/Folders.h"
 #include "support/TestEnv.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +22,6 @@ class TstUtils : public QObject
     }
 
 private Q_SLOTS:
-    void init() { FailOnUnexpectedWarnings(); }
     void dataFolderEndsWithOneDelimiter_data()
     {
         QTest::addColumn<QString>("dataHome");
@@ -93,5 +92,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstUtils)
+SORV_TEST_GUILESS_MAIN(TstUtils)
 #include "tst_utils.moc"

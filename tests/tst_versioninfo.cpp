@@ -1,4 +1,4 @@
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 #include "support/VersionInfo.h"
 
 #include <QFile>
@@ -136,7 +136,6 @@ class TestVersionInfo : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { FailOnUnexpectedWarnings(); }
     void initTestCase();
     void ownExecutableIsVersion13();
     void programExecutableIsVersion13();
@@ -156,7 +155,6 @@ private:
 
 void TestVersionInfo::initTestCase()
 {
-    FailOnUnexpectedWarnings();
     QVERIFY(m_dir.isValid());
 }
 
@@ -337,5 +335,5 @@ void TestVersionInfo::versionTextFormat()
     QCOMPARE(FormatFileVersion({ms, ls}), text);
 }
 
-QTEST_GUILESS_MAIN(TestVersionInfo)
+SORV_TEST_GUILESS_MAIN(TestVersionInfo)
 #include "tst_versioninfo.moc"

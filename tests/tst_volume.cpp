@@ -3,8 +3,8 @@
 // events make of them.
 
 #include "support/TestEnv.h"
+#include "support/TestMain.h"
 #include "support/TestPulse.h"
-#include "support/TestWarnings.h"
 
 #include "engine/Scheduler.h"
 #include "engine/SchedulerClock.h"
@@ -43,7 +43,6 @@ private:
     TestPulse m_pulse;
 
 private Q_SLOTS:
-    void init() { FailOnUnexpectedWarnings(); }
     void initTestCase();
     void percentConversions_data();
     void percentConversions();
@@ -61,7 +60,6 @@ private Q_SLOTS:
 
 void TestVolume::initTestCase()
 {
-    FailOnUnexpectedWarnings();
     QVERIFY(m_env.isValid());
     QVERIFY2(m_pulse.start(false), qPrintable(m_pulse.errorText()));
 }
@@ -248,5 +246,5 @@ void TestVolume::waveOrMidiFiles()
     QCOMPARE(IsWaveOrMidiFile(name), waveOrMidi);
 }
 
-QTEST_GUILESS_MAIN(TestVolume)
+SORV_TEST_GUILESS_MAIN(TestVolume)
 #include "tst_volume.moc"

@@ -7,7 +7,7 @@
 #include "app/MainTray.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
-#include "support/TestWarnings.h"
+#include "support/TestMain.h"
 #include "support/TestWeston.h"
 #include "ui/EventForm.h"
 
@@ -87,16 +87,8 @@ class TstWayland : public QObject
 
 private Q_SLOTS:
     // After the test library's own handler, which still gets every message.
-    void initTestCase()
-    {
-        FailOnUnexpectedWarnings();
-        testHandler() = qInstallMessageHandler(recordWarnings);
-    }
-    void init()
-    {
-        FailOnUnexpectedWarnings();
-        warnings().clear();
-    }
+    void initTestCase() { testHandler() = qInstallMessageHandler(recordWarnings); }
+    void init() { warnings().clear(); }
     void cleanup() { QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join('\n'))); }
 
     void runsOnWayland() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland")); }
@@ -182,7 +174,7 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     TstWayland test;
-    return QTest::qExec(&test, argc, argv);
+    return RunTestSuite(&test, argc, argv);
 }
 
 #include "tst_wayland.moc"
