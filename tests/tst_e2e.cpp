@@ -592,17 +592,23 @@ private Q_SLOTS:
         // Each event ran once, as scheduled, in its own minute.
         THistory history(historyPath());
         QVERIFY(history.Open());
-        QMap<QTime, TRunRecord> runs;
+        // Every record is kept, so that a second run of an event shows as one more.
+        QList<TRunRecord> runs;
         for (const TRunRecord &record : history.Newest(50))
             if (record.Result != TRunResult::Note && record.Result != TRunResult::Warning)
-                runs.insert(record.Due.time(), record);
-        const QTime minuteOf[] = {QTime(now.hour(), now.minute()),
-                                  QTime(next.hour(), next.minute()),
-                                  QTime(last.hour(), last.minute())};
-        QCOMPARE(runs.keys(), QList<QTime>(std::begin(minuteOf), std::end(minuteOf)));
+                runs.append(record);
+        std::stable_sort(runs.begin(), runs.end(),
+                         [](const TRunRecord &a, const TRunRecord &b) { return a.Due < b.Due; });
+        QList<QTime> ranAt;
+        for (const TRunRecord &record : runs)
+            ranAt.append(record.Due.time());
+        const QList<QTime> minuteOf{QTime(now.hour(), now.minute()),
+                                    QTime(next.hour(), next.minute()),
+                                    QTime(last.hour(), last.minute())};
+        QCOMPARE(ranAt, minuteOf);
         const TRunResult results[] = {TRunResult::Played, TRunResult::Played, TRunResult::Stopped};
         for (int i = 0; i < 3; ++i) {
-            const TRunRecord &record = runs.value(minuteOf[i]);
+            const TRunRecord &record = runs.at(i);
             QVERIFY2(record.Result == results[i],
                      qPrintable(record.Description + QStringLiteral(": ") + record.Reason +
                                 QStringLiteral(" (result %1)").arg(int(record.Result))));
