@@ -10,6 +10,7 @@
 #include "support/TestMain.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -53,6 +54,7 @@ private:
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<TScheduler> scheduler;
     QDateTime now;
+    QElapsedTimer running; // the clock of theMinuteTimerRunsTheMinutesEvents
     // "07:00R" ran on time, "L" late, "M" missed, "S" skipped; one per record.
     QStringList runs;
 
@@ -97,11 +99,11 @@ private Q_SLOTS:
     {
         QCOMPARE(Instant("2024-03-31 01:59:00").offsetFromUtc(), 3600);
         QCOMPARE(Instant("2024-03-31 03:00:00").offsetFromUtc(), 7200);
-        SetSchedulerClock([this] { return now; });
     }
     void cleanupTestCase() { SetSchedulerClock({}); }
     void init()
     {
+        SetSchedulerClock([this] { return now; });
         env = std::make_unique<TestEnv>();
         QVERIFY(env->isValid());
         runs.clear();
@@ -372,6 +374,20 @@ private Q_SLOTS:
         const QByteArray saved = file.readAll();
         QVERIFY(saved.contains("E001LR=2024-03-14T07:00:00"));
         QVERIFY(saved.contains("E002LR=2024-03-14T07:02:00"));
+    }
+
+    // Here nothing but the scheduler's own minute timer ticks (no events window): on a
+    // clock that runs from two seconds before 07:00, the tick it aimed itself at the
+    // start runs the 07:00 event. The wait is for the run, however late a busy machine
+    // fires the timer; a timer that is not aimed, or aimed past the minute, fails it.
+    void theMinuteTimerRunsTheMinutesEvents()
+    {
+        writeEvents({"07:00"}, 0);
+        const QDateTime from = Instant("2024-03-14 06:59:58");
+        running.start();
+        SetSchedulerClock([this, from] { return from.addMSecs(running.elapsed()); });
+        startProgram();
+        QTRY_COMPARE_WITH_TIMEOUT(runs, QStringList{"07:00R"}, 30000);
     }
 
     // Catching up leaves yesterday's runs out of today's marks.
