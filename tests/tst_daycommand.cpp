@@ -1,4 +1,5 @@
 #include "app/SingleInstance.h"
+#include "support/ProgramErrors.h"
 #include "support/SchoolYear.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
@@ -211,14 +212,19 @@ private Q_SLOTS:
         const TRun Day = run({"--day", "2026-12-17"}, environment());
         QCOMPARE(Day.ExitCode, 0);
         QVERIFY(!Day.Out.isEmpty());
+        QCOMPARE(Day.Err, QString());
         // A plain second copy does tell it; its notice is the only one that comes.
         QProcess Second;
         Second.setProcessEnvironment(environment());
+        TProgramErrors Errors;
+        Errors.Watch(Second);
+        Errors.Expect(OffscreenPlatformWarning());
         Second.start(sorvPath(), {});
         QTRY_COMPARE_WITH_TIMEOUT(Notices.count(), 1, 60000);
         // It may have ended already while the notice was awaited.
         QVERIFY(Second.state() == QProcess::NotRunning || Second.waitForFinished(60000));
         QCOMPARE(Second.exitCode(), 0);
+        QVERIFY2(Errors.Report().isEmpty(), qPrintable(Errors.Report()));
         QCoreApplication::processEvents();
         QCOMPARE(Notices.count(), 1);
     }

@@ -5,11 +5,12 @@
 #include "e2e/Accessibility.h"
 #include "e2e/Desktop.h"
 #include "model/History.h"
+#include "support/ProgramErrors.h"
 #include "support/SoundAnalysis.h"
 #include "support/TestFiles.h"
+#include "support/TestMain.h"
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
-#include "support/TestMain.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -100,6 +101,7 @@ class TstE2E : public QObject
     std::unique_ptr<TAccessibility> m_a11y;
     QString m_prefix;
     std::unique_ptr<QProcess> m_sorv;
+    TProgramErrors m_errors; // of every copy a test function starts
 
     QString sorvLink() const { return m_prefix + "/bin/sorv"; }
     QString iniPath() const { return m_desktop->Root() + "/data/SORV/SORV.INI"; }
@@ -117,6 +119,7 @@ class TstE2E : public QObject
         environment.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::ForwardedChannels);
+        m_errors.Watch(*process);
         process->start(sorvLink(), {});
         return process;
     }
@@ -305,6 +308,9 @@ private Q_SLOTS:
         }
         m_sorv.reset();
         m_desktop->StopTrayHost();
+        const QString warned = m_errors.Report();
+        m_errors.Clear();
+        QVERIFY2(warned.isEmpty(), qPrintable(warned));
     }
 
     void cleanupTestCase()
@@ -358,6 +364,7 @@ private Q_SLOTS:
         // A second start ends at once and the first shows its notice.
         QProcess second;
         second.setProcessEnvironment(m_desktop->Environment());
+        m_errors.Watch(second);
         second.start(sorvLink(), {});
         // On this tray (XEmbed) the program draws the balloon itself; on a tray
         // of the D-Bus kind it would go to the notification service instead.
@@ -494,6 +501,7 @@ private Q_SLOTS:
         // With nowhere to show the notice, a second start shows the events window.
         QProcess second;
         second.setProcessEnvironment(m_desktop->Environment());
+        m_errors.Watch(second);
         second.start(sorvLink(), {});
         QVERIFY(finished(second));
         QCOMPARE(second.exitCode(), 0);

@@ -4,6 +4,7 @@
 // sound server, ending on SIGTERM with its settings saved.
 // Run after `apt install ./out/sorv_*.deb` (scripts/test.sh does so in CI).
 #include "e2e/Desktop.h"
+#include "support/ProgramErrors.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 
@@ -118,6 +119,8 @@ private Q_SLOTS:
         environment.remove(QStringLiteral("PULSE_SERVER")); // no sound server at all
         sorv.setProcessEnvironment(environment);
         sorv.setProcessChannelMode(QProcess::ForwardedChannels);
+        TProgramErrors errors;
+        errors.Watch(sorv);
         sorv.start(QStringLiteral("/bin/sh"),
                    {QStringLiteral("-c"), QStringLiteral("exec ") + command});
         QVERIFY(sorv.waitForStarted(kWait));
@@ -131,6 +134,7 @@ private Q_SLOTS:
         QVERIFY(sorv.waitForFinished(kWait));
         QCOMPARE(sorv.exitStatus(), QProcess::NormalExit);
         QCOMPARE(sorv.exitCode(), 0);
+        QVERIFY2(errors.Report().isEmpty(), qPrintable(errors.Report()));
         const QByteArray saved = readFile(ini);
         QVERIFY2(saved.contains("StartMin=1") && saved.contains("E001HH=23"), saved.constData());
         // The history beside it was kept: the SQLite driver came with the package.

@@ -1,3 +1,4 @@
+#include "support/ProgramErrors.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
@@ -20,6 +21,7 @@ class TstStartup : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestEnv> m_env;
+    TProgramErrors m_errors; // of every copy a test function starts
 
     QString iniPath() const { return m_env->dataHome() + "/SORV/SORV.INI"; }
     QString socketFolder() const { return m_env->runtimeDir(); }
@@ -40,7 +42,7 @@ class TstStartup : public QObject
         // No sound server: the channels only play when an event asks them to.
         environment.insert("PULSE_SERVER", "unix:/nonexistent");
         process->setProcessEnvironment(environment);
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_errors.Watch(*process);
         // Start-up empties the temporary folder: this marker's end shows it is done.
         if (!writeFile(startMarker(), ""))
             QTest::qFail("cannot write the start marker", __FILE__, __LINE__);
@@ -95,9 +97,16 @@ private Q_SLOTS:
         m_env = std::make_unique<TestEnv>();
         QVERIFY(m_env->isValid());
         QVERIFY2(QFileInfo::exists(sorvPath()), qPrintable(sorvPath()));
+        m_errors.Expect(OffscreenPlatformWarning());
     }
 
-    void cleanup() { m_env.reset(); }
+    void cleanup()
+    {
+        m_env.reset();
+        const QString warned = m_errors.Report();
+        m_errors.Clear();
+        QVERIFY2(warned.isEmpty(), qPrintable(warned));
+    }
 
     void sessionEndSignalsSave_data()
     {

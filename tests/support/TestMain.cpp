@@ -8,14 +8,16 @@ namespace {
 QtMessageHandler QtTestHandler = nullptr;
 QRecursiveMutex Serial;
 
-// Exceptions: what Qt says on the offscreen platform of most suites, which has no
-// window manager to raise a window or take size hints, and no system tray window.
+const char *const OffscreenWarnings =
+    "(This plugin does not support (raise|propagateSizeHints)\\(\\)"
+    "|QObject::connect: No such signal "
+    "QPlatformNativeInterface::systemTrayWindowChanged\\(QScreen\\*\\))$";
+
+// Every warning but those of the offscreen platform.
 const QRegularExpression &Unexpected()
 {
-    static const QRegularExpression Pattern(
-        QStringLiteral("^(?!This plugin does not support (raise|propagateSizeHints)\\(\\)$"
-                       "|QObject::connect: No such signal "
-                       "QPlatformNativeInterface::systemTrayWindowChanged\\(QScreen\\*\\)$)"));
+    static const QRegularExpression Pattern(QStringLiteral("^(?!") +
+                                            QLatin1String(OffscreenWarnings) + u')');
     return Pattern;
 }
 
@@ -33,6 +35,12 @@ void FailOnUnexpected(QtMsgType Type, const QMessageLogContext &Context, const Q
 }
 
 } // namespace
+
+const QRegularExpression &OffscreenPlatformWarning()
+{
+    static const QRegularExpression Pattern(QString::fromLatin1(OffscreenWarnings));
+    return Pattern;
+}
 
 int RunTestSuite(QObject *Suite, int argc, char **argv)
 {
