@@ -14,9 +14,9 @@ const char *const MessagePattern = "%{type}: %{if-category}%{category}: %{endif}
 bool IsWarning(const QString &Line)
 {
     static const QRegularExpression Warning(QStringLiteral(
-        "^(warning|critical|fatal): "       // Qt, by the pattern above
+        "^(warning|critical|fatal): "      // Qt, by the pattern above
         "|(WARNING|CRITICAL|ERROR) \\*\\*" // GLib and GStreamer: "(sorv:12): GLib-WARNING **"
-        "|^ALSA lib "));                    // alsa-lib's own error handler
+        "|^ALSA lib "));                   // alsa-lib's own error handler
     return Warning.match(Line).hasMatch();
 }
 
