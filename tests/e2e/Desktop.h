@@ -13,7 +13,7 @@
 #include <QRect>
 #include <QRegularExpressionMatch>
 #include <QStringList>
-#include <QTemporaryDir>
+#include "support/TestFiles.h"
 #include <QVariantMap>
 
 #include <memory>
@@ -90,7 +90,7 @@ private:
     QRegularExpressionMatch DockedIconLine() const;
     static void Stop(QProcess &Process);
 
-    QTemporaryDir FDir;
+    TestFolder FDir;
     QString FDisplay;
     QString FBusAddress;
     QString FA11yAddress;

@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QProcess>
 #include <QStringList>
-#include <QTemporaryDir>
+#include "support/TestFiles.h"
 #include <QThread>
 #include <atomic>
 
@@ -30,7 +30,7 @@ public:
     static void PointSystemBusAtNothing();
 
 private:
-    QTemporaryDir m_dir;
+    TestFolder m_dir;
     QProcess m_daemon;
     QString m_address;
 };

@@ -5,7 +5,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
+#include "support/TestFiles.h"
 
 // A desktop's programs of the tests' own: XDG data and config folders in a
 // temporary folder, in which stand-in programs are registered for MIME types
@@ -37,6 +37,6 @@ private:
     void setVariable(const char *name, const QByteArray &value);
     void unsetVariable(const char *name);
 
-    QTemporaryDir m_dir;
+    TestFolder m_dir;
     QList<QPair<QByteArray, QPair<bool, QByteArray>>> m_saved; // name, (was set, value)
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <QTemporaryDir>
+#include "support/TestFiles.h"
 
 // Points every per-user folder (XDG data, config, runtime, autostart) at a fresh
 // temporary folder, so no test reads or writes the real user's files.
@@ -17,7 +17,7 @@ public:
     QString runtimeDir() const { return root() + "/run"; }
 
 private:
-    QTemporaryDir m_dir;
+    TestFolder m_dir;
 };
 
 // While alive, a process running as root acts as the ordinary user "nobody" for

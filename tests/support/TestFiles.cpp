@@ -1,8 +1,10 @@
 #include "support/TestFiles.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 bool writeFile(const QString &path, const QByteArray &content, bool executable)
 {
@@ -20,4 +22,17 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TestFolder::~TestFolder()
+{
+    if (!isValid() || !autoRemove())
+        return;
+    setAutoRemove(false);
+    QDir folder(path());
+    const QDeadlineTimer deadline(5000);
+    while (!folder.removeRecursively() && !deadline.hasExpired())
+        QThread::msleep(20);
+    if (folder.exists())
+        qWarning("%s could not be removed", qPrintable(folder.path()));
 }

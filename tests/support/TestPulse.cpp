@@ -38,13 +38,6 @@ QString readTail(const QString &path)
     return QString::fromLocal8Bit(all.right(2000));
 }
 
-bool writeFile(const QString &path, const QByteArray &text)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
-}
-
 // True once something listens on the Unix socket at path.
 bool socketAnswers(const QString &path)
 {

@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
+#include "support/TestFiles.h"
 
 #include <functional>
 #include <memory>
@@ -107,7 +107,7 @@ private:
     int m_rate;
     Kind m_kind;
     int m_keepAliveMs = 0; // 0: no keep-alive stream
-    QTemporaryDir m_dir;
+    TestFolder m_dir;
     QString m_error;
     QMap<QString, QString> m_sinkModules;
     qint64 m_busPid = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <QTemporaryDir>
+#include "support/TestFiles.h"
 
 // A headless Wayland compositor of the test's own: weston with its headless
 // backend, in a runtime folder of its own. Start it before the QApplication
@@ -21,6 +21,6 @@ public:
     QString log() const;
 
 private:
-    QTemporaryDir m_dir;
+    TestFolder m_dir;
     qint64 m_pid = 0;
 };
