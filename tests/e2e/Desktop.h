@@ -6,6 +6,8 @@
 // and home and XDG folders under a temporary folder. Every process it starts, it stops again by its
 // process id.
 
+#include "support/TestFiles.h"
+
 #include <QDBusConnection>
 #include <QObject>
 #include <QProcess>
@@ -13,7 +15,6 @@
 #include <QRect>
 #include <QRegularExpressionMatch>
 #include <QStringList>
-#include "support/TestFiles.h"
 #include <QVariantMap>
 
 #include <memory>

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "support/TestFiles.h"
+
 #include <QDBusContext>
 #include <QDBusUnixFileDescriptor>
 #include <QMutex>
 #include <QObject>
 #include <QProcess>
 #include <QStringList>
-#include "support/TestFiles.h"
 #include <QThread>
 #include <atomic>
 

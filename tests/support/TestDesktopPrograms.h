@@ -1,11 +1,12 @@
 #pragma once
 
+#include "support/TestFiles.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
-#include "support/TestFiles.h"
 
 // A desktop's programs of the tests' own: XDG data and config folders in a
 // temporary folder, in which stand-in programs are registered for MIME types

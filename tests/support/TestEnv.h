@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QString>
 #include "support/TestFiles.h"
+
+#include <QString>
 
 // Points every per-user folder (XDG data, config, runtime, autostart) at a fresh
 // temporary folder, so no test reads or writes the real user's files.

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "SoundAnalysis.h"
+#include "support/TestFiles.h"
 
 #include <QList>
 #include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include "support/TestFiles.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QString>
 #include "support/TestFiles.h"
+
+#include <QString>
 
 // A headless Wayland compositor of the test's own: weston with its headless
 // backend, in a runtime folder of its own. Start it before the QApplication
