@@ -61,34 +61,6 @@ QDateTime WallTime(qint64 Minute)
     return QDateTime();
 }
 
-qint32 EventChannel(const TEventItem &Event)
-{
-    switch (Event.EventType) {
-    case etMedia:
-        return static_cast<const TEventMediaItem &>(Event).Channel;
-    case etStop:
-        return static_cast<const TEventStopItem &>(Event).Channel;
-    default:
-        return 0;
-    }
-}
-
-qint32 EventVolumeOf(const TEventItem &Event)
-{
-    switch (Event.EventType) {
-    case etMedia:
-        return static_cast<const TEventMediaItem &>(Event).Volume;
-    case etVolume:
-        return static_cast<const TEventVolumeItem &>(Event).Volume;
-    case etVolumeWave:
-        return static_cast<const TEventVolumeWaveItem &>(Event).Volume;
-    case etVolumeSynth:
-        return static_cast<const TEventVolumeSynthItem &>(Event).Volume;
-    default:
-        return 0;
-    }
-}
-
 QString ErrorText(const std::exception &Error)
 {
     if (const auto *own = dynamic_cast<const ESorvError *>(&Error))
@@ -719,8 +691,7 @@ TRunRecord TScheduler::RecordFor(const TEventItem &Event, TRunTrigger Trigger) c
     TRunRecord record;
     record.EventType = Event.EventType;
     record.Channel = EventChannel(Event);
-    if (Event.EventType == etMedia)
-        record.MediaFile = static_cast<const TEventMediaItem &>(Event).MediaFile;
+    record.MediaFile = EventMediaFile(Event);
     record.Volume = EventVolumeOf(Event);
     record.Trigger = Trigger;
     record.Result = ResultOf(Event);

@@ -206,6 +206,40 @@ TEventVolumeSynthItem::TEventVolumeSynthItem(quint16 Hour, quint16 Minute, qint3
 {
 }
 
+qint32 EventChannel(const TEventItem &Event)
+{
+    switch (Event.EventType) {
+    case etMedia:
+        return static_cast<const TEventMediaItem &>(Event).Channel;
+    case etStop:
+        return static_cast<const TEventStopItem &>(Event).Channel;
+    default:
+        return 0;
+    }
+}
+
+qint32 EventVolumeOf(const TEventItem &Event)
+{
+    switch (Event.EventType) {
+    case etMedia:
+        return static_cast<const TEventMediaItem &>(Event).Volume;
+    case etVolume:
+        return static_cast<const TEventVolumeItem &>(Event).Volume;
+    case etVolumeWave:
+        return static_cast<const TEventVolumeWaveItem &>(Event).Volume;
+    case etVolumeSynth:
+        return static_cast<const TEventVolumeSynthItem &>(Event).Volume;
+    default:
+        return 0;
+    }
+}
+
+QString EventMediaFile(const TEventItem &Event)
+{
+    return Event.EventType == etMedia ? static_cast<const TEventMediaItem &>(Event).MediaFile
+                                      : QString();
+}
+
 int CompareEvents(const TEventItem *A, const TEventItem *B)
 {
     return std::strcmp(SortKey(A).Text, SortKey(B).Text);

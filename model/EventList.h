@@ -126,6 +126,13 @@ public:
     qint32 Volume;
 };
 
+// The channel a media or stop event uses; 0 for the kinds without one.
+qint32 EventChannel(const TEventItem &Event);
+// The volume a media or volume event sets; 0 for the kinds without one.
+qint32 EventVolumeOf(const TEventItem &Event);
+// The file a media event plays; empty for the other kinds.
+QString EventMediaFile(const TEventItem &Event);
+
 // Orders events by the text "HHMMSSSS": hour and minute with two digits, Sequence
 // with at least four. Within 0..9999 that is hour, minute, then Sequence; a longer
 // Sequence sorts by the text (at 07:05, "070510000" comes before "07059999").

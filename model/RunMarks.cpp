@@ -4,40 +4,6 @@
 
 namespace {
 
-qint32 ChannelOf(const TEventItem &Event)
-{
-    switch (Event.EventType) {
-    case etMedia:
-        return static_cast<const TEventMediaItem &>(Event).Channel;
-    case etStop:
-        return static_cast<const TEventStopItem &>(Event).Channel;
-    default:
-        return 0;
-    }
-}
-
-qint32 VolumeOf(const TEventItem &Event)
-{
-    switch (Event.EventType) {
-    case etMedia:
-        return static_cast<const TEventMediaItem &>(Event).Volume;
-    case etVolume:
-        return static_cast<const TEventVolumeItem &>(Event).Volume;
-    case etVolumeWave:
-        return static_cast<const TEventVolumeWaveItem &>(Event).Volume;
-    case etVolumeSynth:
-        return static_cast<const TEventVolumeSynthItem &>(Event).Volume;
-    default:
-        return 0;
-    }
-}
-
-QString FileOf(const TEventItem &Event)
-{
-    return Event.EventType == etMedia ? static_cast<const TEventMediaItem &>(Event).MediaFile
-                                      : QString();
-}
-
 bool SameMinute(const QTime &A, const QTime &B)
 {
     return A.hour() == B.hour() && A.minute() == B.minute();
@@ -49,8 +15,8 @@ bool IsScheduledRunOf(const TRunRecord &Record, const TEventItem &Event, const Q
 {
     if (Record.Trigger == TRunTrigger::Manual || !Record.Due.isValid() ||
         Record.Due.date() != Today || Record.EventType != Event.EventType ||
-        Record.Channel != ChannelOf(Event) || Record.Volume != VolumeOf(Event) ||
-        Record.MediaFile != FileOf(Event))
+        Record.Channel != EventChannel(Event) || Record.Volume != EventVolumeOf(Event) ||
+        Record.MediaFile != EventMediaFile(Event))
         return false;
     const QTime due = Record.Due.time();
     // An event moved after it ran has a time of its own that is not the run's.
