@@ -41,7 +41,9 @@ thread)
     ;;
 address)
     dir=build-asan
-    export ASAN_OPTIONS="halt_on_error=1 detect_stack_use_after_return=1 strict_init_order=1 detect_leaks=1"
+    # fast_unwind_on_malloc=0: GLib and GStreamer have no frame pointers, so only the
+    # full unwinder tells their own leaks from ours (tests/sanitizers/lsan.supp).
+    export ASAN_OPTIONS="halt_on_error=1 detect_stack_use_after_return=1 strict_init_order=1 detect_leaks=1 fast_unwind_on_malloc=0"
     export LSAN_OPTIONS="suppressions=$supp/lsan.supp print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 suppressions=$supp/ubsan.supp"
     expected="ERROR: AddressSanitizer: heap-use-after-free"
@@ -74,10 +76,21 @@ if [[ $only_build == build ]]; then
 fi
 
 # The checker, with these options, must still see a fault that is there.
-if "${fixed_layout[@]}" "$dir/tests/sanitizer_canary" >"$dir/canary.log" 2>&1 || ! grep -q "$expected" "$dir/canary.log"; then
-    cat "$dir/canary.log" >&2
-    echo "sanitize $kind: the canary's fault was not reported" >&2
-    exit 1
+canary() { # <expected report> [canary arguments...]
+    local expected=$1
+    shift
+    if "${fixed_layout[@]}" "$dir/tests/sanitizer_canary" "$@" >"$dir/canary.log" 2>&1 ||
+        ! grep -q "$expected" "$dir/canary.log"; then
+        cat "$dir/canary.log" >&2
+        echo "sanitize $kind: the canary's fault was not reported: $expected" >&2
+        exit 1
+    fi
+}
+canary "$expected"
+if [[ $kind == address ]]; then
+    # A GStreamer buffer leaked by our code, past the suppressions of the libraries'
+    # own leaks.
+    canary "in gst_buffer_new_allocate" leak
 fi
 
 export DBUS_SESSION_BUS_ADDRESS=disabled:

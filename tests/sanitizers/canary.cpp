@@ -37,8 +37,24 @@ int main()
 
 #else
 
-int main()
+#include <gst/gst.h>
+
+#include <cstring>
+
+namespace {
+GstBuffer *volatile forgotten = nullptr;
+} // namespace
+
+int main(int argc, char **argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "leak") == 0) {
+        // A GStreamer buffer that our code forgets to unref: GStreamer allocates it
+        // through GLib, whose own leaks at load are suppressed; ours must still show.
+        gst_init(&argc, &argv);
+        forgotten = gst_buffer_new_allocate(nullptr, 4096, nullptr);
+        forgotten = nullptr;
+        return 0;
+    }
     // A block from GLib's allocator, read after GLib has freed it.
     auto *block = static_cast<volatile char *>(g_malloc0(8));
     g_free(const_cast<char *>(block));
