@@ -40,19 +40,17 @@ int main()
 #include <gst/gst.h>
 
 #include <cstring>
-
-namespace {
-GstBuffer *volatile forgotten = nullptr;
-} // namespace
+#include <thread>
 
 int main(int argc, char **argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "leak") == 0) {
         // A GStreamer buffer that our code forgets to unref: GStreamer allocates it
         // through GLib, whose own leaks at load are suppressed; ours must still show.
+        // Made on a thread that has ended by the check, as a stale copy of the
+        // pointer on the main thread's stack would keep the block reachable.
         gst_init(&argc, &argv);
-        forgotten = gst_buffer_new_allocate(nullptr, 4096, nullptr);
-        forgotten = nullptr;
+        std::thread([] { gst_buffer_new_allocate(nullptr, 4096, nullptr); }).join();
         return 0;
     }
     // A block from GLib's allocator, read after GLib has freed it.
