@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -124,6 +125,28 @@ void TScheduler::AimMinuteTimer()
 
 void TScheduler::Tick()
 {
+    // A tick that comes while a pass lets messages run (between its events, or while it
+    // waits for a sound server) is done when that pass has ended: a pass never runs
+    // inside another. In the loop of a dialog opened meanwhile, which may wait for the
+    // user for long, it is done at once, so that the schedule does not wait with it.
+    if (FPassDepth > 0 && LoopLevel() <= FPassLevel) {
+        FTickPending = true;
+        return;
+    }
+    const QPointer<TScheduler> alive(this);
+    do {
+        FTickPending = false;
+        TickOnce();
+    } while (alive && FTickPending);
+}
+
+int TScheduler::LoopLevel()
+{
+    return QThread::currentThread()->loopLevel();
+}
+
+void TScheduler::TickOnce()
+{
     if (!AppConfig)
         return;
     if (FStarted)
@@ -201,18 +224,30 @@ bool TScheduler::HasNewlyDue(qint64 Now) const
 void TScheduler::RunPass(qint64 First, qint64 Last)
 {
     const QPointer<TScheduler> alive(this);
+    const qint32 passId = ++FLastPass;
+    const qint32 closes = FCloses;
+    const int outerLevel = FPassLevel;
     ++FPassDepth;
-    const auto leave = qScopeGuard([alive] {
-        if (alive)
+    FPassLevel = LoopLevel();
+    const auto leave = qScopeGuard([alive, outerLevel] {
+        if (alive) {
             --alive->FPassDepth;
+            alive->FPassLevel = outerLevel;
+        }
     });
     TEventPassCursor pass(AppConfig->Events);
     bool ran = false;
     for (const TDue &due : CollectDue(pass, First, Last)) {
-        ran = RunDue(pass, due, Last) || ran;
+        ran = RunDue(pass, due, Last, passId) || ran;
         if (!alive || !AppConfig)
             return;
         QCoreApplication::processEvents();
+        if (!alive || !AppConfig)
+            return;
+    }
+    if (FHeld.Holds(passId)) {
+        // After a close or shutdown the program ends as soon as the pass returns.
+        PlayHeld(passId, Last, FCloses == closes);
         if (!alive || !AppConfig)
             return;
     }
@@ -244,7 +279,7 @@ std::vector<TScheduler::TDue> TScheduler::CollectDue(TEventPassCursor &Pass, qin
     return due;
 }
 
-bool TScheduler::RunDue(TEventPassCursor &Pass, const TDue &Due, qint64 Now)
+bool TScheduler::RunDue(TEventPassCursor &Pass, const TDue &Due, qint64 Now, qint32 PassId)
 {
     TEventItem *event = Pass.Item(Due.Step);
     if (!event)
@@ -275,6 +310,8 @@ bool TScheduler::RunDue(TEventPassCursor &Pass, const TDue &Due, qint64 Now)
         // Counted as run before it runs: it may let messages run, or fail.
         event->LastRun = record.Due;
         ran = true;
+        if (HoldMedia(*event, record, today, PassId))
+            return true; // recorded when it plays or fails, after the pass's other events
         try {
             ExecuteEvent(event);
             if (!FRunWarning.isEmpty())
@@ -287,20 +324,91 @@ bool TScheduler::RunDue(TEventPassCursor &Pass, const TDue &Due, qint64 Now)
             record.Reason = tr("An unexpected error occurred.");
         }
     }
-    record.Ran = SchedulerNow();
     // Running it may have let messages run: touch it only if it is still there.
-    event = Pass.Item(Due.Step);
-    if (event && today) {
-        event->Done = record.Result != TRunResult::Skipped && record.Result != TRunResult::Missed &&
-                      record.Result != TRunResult::Failed;
-        event->Skipped = record.Result == TRunResult::Skipped;
-        event->Missed = record.Result == TRunResult::Missed;
-        event->Failed = record.Result == TRunResult::Failed;
-        event->MarkTime = record.Ran;
+    FinishRun(Pass.Item(Due.Step), record, today);
+    return ran;
+}
+
+void TScheduler::FinishRun(TEventItem *Event, TRunRecord &Record, bool Today)
+{
+    Record.Ran = SchedulerNow();
+    if (Event && Today) {
+        Event->Done = Record.Result != TRunResult::Skipped && Record.Result != TRunResult::Missed &&
+                      Record.Result != TRunResult::Failed;
+        Event->Skipped = Record.Result == TRunResult::Skipped;
+        Event->Missed = Record.Result == TRunResult::Missed;
+        Event->Failed = Record.Result == TRunResult::Failed;
+        Event->MarkTime = Record.Ran;
     }
     Q_EMIT MarksChanged();
-    Q_EMIT RunRecorded(record);
-    return ran;
+    Q_EMIT RunRecorded(Record);
+}
+
+TEventItem *TScheduler::FindListed(const TEventItem *Event, quint64 Serial) const
+{
+    if (!AppConfig)
+        return nullptr;
+    const TEventList &events = AppConfig->Events;
+    for (qint32 i = 0; i < events.Count(); ++i) {
+        if (events.Items(i) == Event && events.Items(i)->Serial == Serial)
+            return events.Items(i);
+    }
+    return nullptr;
+}
+
+bool TScheduler::HoldMedia(const TEventItem &Event, const TRunRecord &Record, bool Today,
+                           qint32 PassId)
+{
+    if (Event.EventType != etMedia)
+        return false;
+    const auto &media = static_cast<const TEventMediaItem &>(Event);
+    // A missing file fails at once, in its own words.
+    if (!ChannelForm(media.Channel) || !QFileInfo(media.MediaFile).isFile())
+        return false;
+    // After one is held, the later ones wait too, so that they start in the order set.
+    if (!FHeld.Holds(PassId) && SoundEngine::SoundOutputReady())
+        return false;
+    FHeld.Hold({PassId, Record, &Event, Event.Serial, Today, media.Channel, media.MediaFile,
+                media.Volume});
+    return true;
+}
+
+void TScheduler::PlayHeld(qint32 PassId, qint64 Minute, bool MayWait)
+{
+    const QPointer<TScheduler> alive(this);
+    const bool ready =
+        MayWait ? FServerWait.Wait(Minute).isEmpty() : SoundEngine::SoundOutputReady();
+    if (!alive || !AppConfig)
+        return;
+    std::vector<THeldMedia> held = FHeld.TakePass(PassId); // those no stop ended meanwhile
+    if (!ready) {
+        FailHeld(std::move(held));
+        return;
+    }
+    for (THeldMedia &media : held) {
+        try {
+            StartMedia(media.Channel, media.File, media.Volume);
+            media.Record.Reason = FRunWarning;
+        } catch (const std::exception &error) {
+            media.Record.Result = TRunResult::Failed;
+            media.Record.Reason = ErrorText(error);
+        } catch (...) {
+            media.Record.Result = TRunResult::Failed;
+            media.Record.Reason = tr("An unexpected error occurred.");
+        }
+        FinishRun(FindListed(media.Event, media.Serial), media.Record, media.Today);
+        if (!alive || !AppConfig)
+            return;
+    }
+}
+
+void TScheduler::FailHeld(std::vector<THeldMedia> Held)
+{
+    for (THeldMedia &media : Held) {
+        media.Record.Result = TRunResult::Failed;
+        media.Record.Reason = tr("No sound server");
+        FinishRun(FindListed(media.Event, media.Serial), media.Record, media.Today);
+    }
 }
 
 void TScheduler::PrepareAhead(const QDateTime &Now)
@@ -473,18 +581,12 @@ void TScheduler::ExecuteByHand(TEventItem *Event)
     }
     record.Ran = SchedulerNow();
     // Messages may have run meanwhile; mark the event only if it still exists.
-    if (AppConfig) {
-        const TEventList &events = AppConfig->Events;
-        for (qint32 i = 0; i < events.Count(); ++i) {
-            if (events.Items(i) == Event && Event->Serial == serial) {
-                Event->Failed = record.Result == TRunResult::Failed;
-                Event->Done = !Event->Failed;
-                Event->Skipped = false;
-                Event->Missed = false;
-                Event->MarkTime = record.Ran;
-                break;
-            }
-        }
+    if (TEventItem *listed = FindListed(Event, serial)) {
+        listed->Failed = record.Result == TRunResult::Failed;
+        listed->Done = !listed->Failed;
+        listed->Skipped = false;
+        listed->Missed = false;
+        listed->MarkTime = record.Ran;
     }
     Q_EMIT MarksChanged();
     Q_EMIT RunRecorded(record);
@@ -504,15 +606,30 @@ void TScheduler::PlayMedia(qint32 Channel, const QString &FileName, qint32 Volum
     TMediaPlayerForm *channel = ChannelForm(Channel);
     if (!channel)
         return;
+    if (!QFileInfo(FileName).isFile()) {
+        channel->StopPlayback(); // a missing file leaves the channel stopped
+        return;
+    }
     // Started with the desktop, the program may be up before the sound server.
-    if (!SoundEngine::WaitForSoundServer().isEmpty())
+    const QPointer<TScheduler> alive(this);
+    const bool ready = FServerWait.Wait(WallMinute(SchedulerNow())).isEmpty();
+    if (!alive)
+        return;
+    if (!ready)
         throw EMCIDeviceError(tr("No sound server"));
+    StartMedia(Channel, FileName, Volume);
+}
+
+void TScheduler::StartMedia(qint32 Channel, const QString &FileName, qint32 Volume)
+{
+    FRunWarning.clear();
+    TMediaPlayerForm *channel = ChannelForm(Channel);
+    if (!channel)
+        return;
     const QString device = AppConfig ? AppConfig->OutputOf(Channel) : QString();
     channel->SetOutputDevice(device);
     if (!channel->StartPrepared(FileName, Volume, FMuted)) {
         channel->StopPlayback();
-        if (!QFileInfo(FileName).isFile())
-            return; // a missing file leaves the channel stopped
         channel->LoadFile(Channel, FileName, Volume);
         channel->StartPlayback(FMuted);
     }
@@ -526,12 +643,16 @@ void TScheduler::StopChannel(qint32 Channel)
         StopAllChannels();
         return;
     }
+    // A media event held for a sound server would have started before this stop and
+    // ended with it: it fails now rather than start after it.
+    FailHeld(FHeld.TakeChannel(Channel));
     if (TMediaPlayerForm *channel = ChannelForm(Channel))
         channel->StopPlayback();
 }
 
 void TScheduler::StopAllChannels()
 {
+    FailHeld(FHeld.TakeChannel(0)); // in the order they were held
     for (qint32 channel = 1; channel <= kChannels; ++channel)
         StopChannel(channel);
 }
@@ -552,6 +673,7 @@ void TScheduler::ResumeAllChannels()
 
 void TScheduler::ExecuteClose()
 {
+    ++FCloses;
     StopAllChannels();
     Q_EMIT CloseRequested();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ServerWait.h"
 #include "model/RunRecord.h"
 
 #include <QDate>
@@ -12,6 +13,7 @@ class QTimer;
 class TEventItem;
 class TEventList;
 class TEventPassCursor;
+class TMediaPlayerForm;
 class TOutputWatch;
 enum class TVolumeLine;
 
@@ -27,8 +29,12 @@ enum class TVolumeLine;
 // at most MissedMinutes late, and are marked missed otherwise. Time is counted on
 // the wall clock, so that the local time of day decides, whatever the time zone does.
 //
-// The pass lets pending messages run between its events, so user commands, players'
-// end reports and further ticks may run in the middle of it.
+// The pass lets pending messages run between its events, so user commands and players'
+// end reports may run in the middle of it; a tick that comes then runs after it.
+//
+// With no sound output (the program started before the sound server, or the server
+// crashed), the media events of a pass wait until its other events have run, and then
+// share one wait for a server; a minute waits at most once (TServerWait).
 class TScheduler : public QObject
 {
     Q_OBJECT
@@ -43,7 +49,8 @@ public:
     // Stops the minute timer; ticks come only from outside.
     void Stop();
     // One tick: processes the minutes since the last pass, once each; and events
-    // stored for the current minute after its pass. Nothing while disabled.
+    // stored for the current minute after its pass. Nothing while disabled. A tick
+    // that comes while a pass lets messages run is done when that pass has ended.
     void Tick();
 
     // Runs one event now by its kind, whatever its time and Enabled flag; sets no marks.
@@ -55,6 +62,8 @@ public:
     void StopAllAndClearMarks();
 
     // Plays on the channel: from its preparation when it was prepared for FileName.
+    // A missing file stops the channel at once; with no sound output it waits for a
+    // server, within the minute's one wait, and raises EMCIDeviceError without one.
     void PlayMedia(qint32 Channel, const QString &FileName, qint32 Volume);
     void StopChannel(qint32 Channel);
     void StopAllChannels();
@@ -122,9 +131,21 @@ private:
 
     void ApplyVolume(TVolumeLine Line, qint32 Percent);
     void AimMinuteTimer();
+    void TickOnce();
+    static int LoopLevel();
     void RunPass(qint64 First, qint64 Last);
     std::vector<TDue> CollectDue(TEventPassCursor &Pass, qint64 First, qint64 Last);
-    bool RunDue(TEventPassCursor &Pass, const TDue &Due, qint64 Now);
+    bool RunDue(TEventPassCursor &Pass, const TDue &Due, qint64 Now, qint32 PassId);
+    // Marks the event (when still listed and due today) and records the run.
+    void FinishRun(TEventItem *Event, TRunRecord &Record, bool Today);
+    TEventItem *FindListed(const TEventItem *Event, quint64 Serial) const;
+    // Holds a media event of the pass that finds no sound output; whether it did.
+    bool HoldMedia(const TEventItem &Event, const TRunRecord &Record, bool Today, qint32 PassId);
+    // Waits once for a sound output (unless MayWait is off), then plays the pass's held
+    // media events, or fails them.
+    void PlayHeld(qint32 PassId, qint64 Minute, bool MayWait);
+    void FailHeld(std::vector<THeldMedia> Held);
+    void StartMedia(qint32 Channel, const QString &FileName, qint32 Volume);
     bool HasNewlyDue(qint64 Now) const;
     void SkipDisabledMinutes();
     // In the last seconds before a minute, prepares the media events due then on their
@@ -149,6 +170,14 @@ private:
     // that minute after its pass is one not among them.
     QSet<quint64> FHandled;
     qint32 FPassDepth = 0;
+    // The event loop level of the innermost pass running, and its number.
+    int FPassLevel = -1;
+    qint32 FLastPass = 0;
+    bool FTickPending = false;
+    // Close and shutdown events run: after one, a pass waits for nothing.
+    qint32 FCloses = 0;
+    TServerWait FServerWait;
+    THeldMediaList FHeld;
     bool FStarted = false;
     // Fires a few milliseconds after the next minute begins, on the wall clock.
     QTimer *FMinuteTimer = nullptr;

@@ -277,28 +277,40 @@ void SetSoundServerWait(std::chrono::milliseconds wait)
     serverWaitMs = wait.count();
 }
 
-QString WaitForSoundServer()
+namespace {
+
+// Why there is no sound output, after looking for one for at most Patience; empty when
+// there is one. A connected server is enough. Without one, the output itself is asked,
+// since a machine may play through ALSA with no sound server at all; but once a server
+// was there, the sound goes through it, and an output that still looks open may only
+// not have noticed yet that the server went away.
+QString MissingOutput(std::chrono::milliseconds patience)
 {
-    // A connected server is enough. Without one, the output itself is asked, since a
-    // machine may play through ALSA with no sound server at all; but once a server was
-    // there, the sound goes through it, and an output that still looks open may only
-    // not have noticed yet that the server went away.
-    QDeadlineTimer deadline(SoundServerWait().count());
-    QString problem = QStringLiteral("no sound server");
-    do {
-        const SinkMonitor &monitor = SinkMonitor::instance();
-        if (monitor.connected())
-            return QString();
-        if (!monitor.everConnected()) {
-            problem = Engine::instance().waitOutput(QString(), std::chrono::milliseconds(200));
-            if (problem.isEmpty())
-                return QString();
-        } else {
-            QThread::msleep(100);
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-    } while (!deadline.hasExpired());
-    return problem;
+    const SinkMonitor &monitor = SinkMonitor::instance();
+    if (monitor.connected())
+        return QString();
+    if (!monitor.everConnected())
+        return Engine::instance().waitOutput(QString(), patience);
+    QThread::msleep(quint64(patience.count()));
+    return monitor.connected() ? QString() : QStringLiteral("no sound server");
+}
+
+} // namespace
+
+bool SoundOutputReady()
+{
+    return MissingOutput(std::chrono::milliseconds(0)).isEmpty();
+}
+
+QString WaitForSoundServer(QDeadlineTimer until)
+{
+    for (;;) {
+        const qint64 left = qBound(qint64(0), until.remainingTime(), qint64(200));
+        const QString problem = MissingOutput(std::chrono::milliseconds(left / 2));
+        if (problem.isEmpty() || until.hasExpired())
+            return problem;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, int(left / 2));
+    }
 }
 
 } // namespace SoundEngine

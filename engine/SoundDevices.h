@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QString>
 
@@ -52,13 +53,18 @@ private:
     std::unique_ptr<Private> d;
 };
 
-// How long an event waits for a sound server that is not there (the program started
-// before it, with the desktop) before it is given up.
+// How long the events of a minute wait for a sound server that is not there (the
+// program started before it, with the desktop, or it crashed) before they are given up.
 std::chrono::milliseconds SoundServerWait();
 void SetSoundServerWait(std::chrono::milliseconds wait);
 
-// Waits, letting the program's events run, until there is a sound output: at once
-// when a server is connected. Empty, or why there is none after SoundServerWait().
-QString WaitForSoundServer();
+// Whether there is a sound output now: a connected server, or, where no server was
+// ever seen, an output that runs. Never waits.
+bool SoundOutputReady();
+
+// Waits, letting the program's events run, until there is a sound output or until
+// the deadline: at once when a server is connected, and with no wait (nor any event
+// run) when the deadline has passed. Empty, or why there is none.
+QString WaitForSoundServer(QDeadlineTimer until);
 
 } // namespace SoundEngine

@@ -39,8 +39,8 @@ void TMainEventsForm::ConnectScheduler()
 
 void TMainEventsForm::MyTimerTimer()
 {
-    // An error (a file no player can open) abandons the pass; the minute stays
-    // processed, and the timer goes on with the next one.
+    // An event's failure is its run's record and the pass goes on with the next one;
+    // only what fails outside the events (none expected) reaches the error report.
     RunReported([this] { FScheduler->Tick(); });
 }
 
