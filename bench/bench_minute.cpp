@@ -7,19 +7,31 @@
 // alone, then with the minute timer beside it. The tick is started just before a
 // minute begins: its ticks then come about 2.4 s into each minute, the worst a
 // start of the program can do. Prints the median and the largest delays.
-//   bench_minute [minutes per mode, default 3]
+// Then a busy minute, as many times: five media events, one on each channel, and
+// four volume events, all due in the same minute, each run recorded in the history
+// on a disk whose every sync takes SyncMs (a layer over SQLite's file access sleeps
+// before each sync, as an SD card or a slow disk takes that long). For each minute:
+// the delay from the minute's start to the first and the last event's action, and
+// to every record being in the file.
+//   bench_minute [minutes per mode, default 3] [sync delay in ms, default 30] [busy]
+// "busy" runs the busy minute alone.
 #include "support/MonitorListener.h"
+#include "support/SlowSync.h"
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
 
 #include "engine/MedPlay.h"
 #include "engine/Scheduler.h"
 #include "model/Config.h"
+#include "model/History.h"
 #include "support/Folders.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -118,12 +130,129 @@ TFigures Measure(TScheduler &Scheduler, MonitorListener &Listener, const QString
     return figures;
 }
 
+struct TBusyFigures
+{
+    std::vector<qint64> First;  // minute start to the first event's action
+    std::vector<qint64> Last;   // and to the last event's
+    std::vector<qint64> InFile; // and to all the minute's records in the file
+    int Records = 0;            // records of the busy minutes in the file at the end
+};
+
+// The nine events of a busy minute, in list order: a media event on each channel,
+// with a volume event between each two.
+void AddBusyMinute(const QTime &Due, const QString &Tone, int Index)
+{
+    const auto hour = quint16(Due.hour());
+    const auto minute = quint16(Due.minute());
+    TEventList &events = AppConfig->Events;
+    for (int channel = 1; channel <= 5; ++channel) {
+        events.AddMedia(hour, minute, -1, true, false, channel, Tone, 100);
+        switch (channel) {
+        case 1:
+            events.AddVolume(hour, minute, -1, true, false, Index % 2 ? 80 : 100);
+            break;
+        case 2:
+            events.AddVolumeWave(hour, minute, -1, true, false, 90);
+            break;
+        case 3:
+            events.AddVolumeSynth(hour, minute, -1, true, false, 90);
+            break;
+        case 4:
+            events.AddVolume(hour, minute, -1, true, false, Index % 2 ? 100 : 80);
+            break;
+        }
+    }
+}
+
+// The records of the busy minutes in the file, read by a connection of our own.
+int RecordsInFile(const QString &FileName, const QDateTime &From)
+{
+    int count = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "count");
+        db.setDatabaseName(FileName);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("SELECT count(*) FROM runs WHERE due >= ?"));
+            query.addBindValue(From.toString(Qt::ISODateWithMs));
+            if (query.exec() && query.next())
+                count = query.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase("count");
+    return count;
+}
+
+TBusyFigures MeasureBusy(TScheduler &Scheduler, THistory &History, const QString &Tone, int Minutes)
+{
+    const QDateTime first = NextMinute(QDateTime::currentDateTime().addSecs(1));
+    WaitUntil(first.addMSecs(-100));
+    AppConfig->Events.Clear();
+    for (int i = 1; i <= Minutes; ++i)
+        AddBusyMinute(first.addSecs(60 * i).time(), Tone, i);
+    std::vector<std::vector<qint64>> acted(size_t(Minutes) + 1);
+    const QMetaObject::Connection recorded =
+        QObject::connect(&Scheduler, &TScheduler::RunRecorded, [&](const TRunRecord &Record) {
+            const qint64 minute = first.secsTo(Record.Due) / 60;
+            if (minute >= 1 && minute <= Minutes)
+                acted[size_t(minute)].push_back(Record.Due.msecsTo(Record.Ran));
+            if (Record.Result != TRunResult::Played && Record.Result != TRunResult::Set)
+                std::printf("  %s: %s\n", qPrintable(Record.Due.toString(QStringLiteral("HH:mm"))),
+                            qPrintable(Record.Reason));
+        });
+    // As the events window wires it: each run's record goes to the history.
+    const QMetaObject::Connection history =
+        QObject::connect(&Scheduler, &TScheduler::RunRecorded, &History, &THistory::Record);
+    QTimer tick;
+    tick.setInterval(2500);
+    QObject::connect(&tick, &QTimer::timeout, &Scheduler, &TScheduler::Tick);
+    tick.start();
+    Scheduler.Start();
+    TBusyFigures figures;
+    for (int i = 1; i <= Minutes; ++i) {
+        const QDateTime due = first.addSecs(60 * i);
+        WaitUntil(due.addMSecs(-500));
+        // Polled, as nothing tells when the file has them.
+        const int before = RecordsInFile(History.FileName, first);
+        WaitUntil(due);
+        QElapsedTimer poll;
+        poll.start();
+        while (RecordsInFile(History.FileName, first) < before + 9 && poll.elapsed() < 20000) {
+            QEventLoop loop;
+            QTimer::singleShot(5, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        figures.InFile.push_back(QDateTime::currentDateTime().toMSecsSinceEpoch() -
+                                 due.toMSecsSinceEpoch());
+        WaitUntil(due.addSecs(5));
+        std::vector<qint64> &minute = acted[size_t(i)];
+        if (!minute.empty()) {
+            figures.First.push_back(*std::min_element(minute.begin(), minute.end()));
+            figures.Last.push_back(*std::max_element(minute.begin(), minute.end()));
+        }
+    }
+    Scheduler.Stop();
+    for (int channel = 1; channel <= 5; ++channel)
+        ChannelForm(channel)->StopPlayback();
+    QObject::disconnect(recorded);
+    QObject::disconnect(history);
+    figures.Records = RecordsInFile(History.FileName, first);
+    return figures;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int minutes = argc > 1 ? qMax(1, atoi(argv[1])) : 3;
+    const int syncMs = argc > 2 ? qMax(0, atoi(argv[2])) : 30;
+    const bool busyOnly = argc > 3 && QByteArray(argv[3]) == "busy";
+    if (!SlowSync::Install()) {
+        std::fprintf(stderr, "cannot slow SQLite's syncs down\n");
+        return 1;
+    }
     TestPulse pulse;
     if (!pulse.start()) {
         std::fprintf(stderr, "no sound server: %s\n", qPrintable(pulse.errorText()));
@@ -155,11 +284,26 @@ int main(int argc, char **argv)
     std::printf("a media and a master volume event in each of %d consecutive minutes, per mode\n",
                 minutes);
     for (const bool onTheMinute : {false, true}) {
+        if (busyOnly)
+            break;
         std::printf("%s\n", onTheMinute ? "2.5 s tick and minute timer" : "2.5 s tick alone");
         const TFigures figures = Measure(scheduler, listener, tone, minutes, onTheMinute);
         Report("mixer call done", figures.Mixer, minutes);
         Report("first sample at the sink", figures.Sound, minutes);
     }
+    THistory history(dir.filePath(QStringLiteral("History.db")));
+    history.Open();
+    SlowSync::SetDelay(std::chrono::milliseconds(syncMs));
+    const int syncsBefore = SlowSync::Count();
+    std::printf("a busy minute (5 media, 4 volume events) %d times, the history's syncs "
+                "taking %d ms\n",
+                minutes, syncMs);
+    const TBusyFigures busy = MeasureBusy(scheduler, history, tone, minutes);
+    Report("first event acted", busy.First, minutes);
+    Report("last event acted", busy.Last, minutes);
+    Report("all records in the file", busy.InFile, minutes);
+    std::printf("  %d of %d records in the file, %d syncs\n", busy.Records, 9 * minutes,
+                SlowSync::Count() - syncsBefore);
     DestroyMediaPlayerForms();
     delete AppConfig;
     return 0;

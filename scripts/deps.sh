@@ -25,7 +25,7 @@ TEST_PACKAGES=(
     pulseaudio pulseaudio-utils
     appstream desktop-file-utils file weston
     xvfb xauth trayer openbox xdotool imagemagick dbus dbus-x11 sox lame ffmpeg mpv
-    at-spi2-core x11-utils sqlite3 tzdata
+    at-spi2-core x11-utils sqlite3 libsqlite3-dev tzdata
     clang clang-format libclang-rt-14-dev llvm-14 procps ccache
     pipewire pipewire-pulse wireplumber
 )
