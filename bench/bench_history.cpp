@@ -1,7 +1,8 @@
 // Times the history with 400 days of an event every minute in its database (576,000
-// records): recording one run, and reading the newest 1,000 records for the page, all
-// of them, the problems only, and one day. Each must stay well under one timer tick
-// (2500 ms). Prints the median and the worst of several runs, and the size on disk.
+// records): recording one run (what the schedule's pass waits for: the queue), and
+// until the writer has it in the file; reading the newest 1,000 records for the page,
+// all of them, the problems only, and one day. Each must stay well under one timer
+// tick (2500 ms). Prints the median and the worst of several runs, and the size on disk.
 // BENCH_HISTORY_DIR=<folder> puts the database there (default: a temporary folder).
 #include "model/History.h"
 
@@ -114,10 +115,17 @@ int main(int argc, char **argv)
     // The first record of the day prunes; timed on its own.
     timer.restart();
     history.Record(Run(Today.startOfDay(), false));
+    history.Flush();
     std::printf("first record of a day, pruning %d records, in %lld ms\n", PerDay, timer.elapsed());
 
     const QDateTime start(Today, QTime(0, 1));
-    Report("record one run", [&](int i) { history.Record(Run(start.addSecs(60 * i), i == 3)); });
+    Report("record one run (queued)",
+           [&](int i) { history.Record(Run(start.addSecs(60 * i), i == 3)); });
+    history.Flush();
+    Report("record one run until it is in the file", [&](int i) {
+        history.Record(Run(start.addSecs(60 * (Runs + i)), i == 3));
+        history.Flush();
+    });
     size_t rows = 0;
     Report("newest 1,000", [&](int) { rows = history.Newest(1000).size(); });
     std::printf("  (%zu records read)\n", rows);

@@ -1,255 +1,44 @@
 #include "model/History.h"
+#include "model/HistoryWriter.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QVariant>
-
-#include <algorithm>
-#include <iterator>
+#include <QCoreApplication>
 
 THistory *AppHistory = nullptr;
-
-namespace {
-
-// SQLite's primary result codes that decide what is done about a failure.
-enum : int
-{
-    SqliteBusy = 5,
-    SqliteLocked = 6,
-    SqliteReadOnly = 8,
-    SqliteCorrupt = 11,
-    SqliteNotADatabase = 26,
-};
-
-// The stored words of the results and the triggers, by their enum's order.
-const char *const ResultWords[] = {"played", "set",    "stopped", "skipped",
-                                   "missed", "failed", "note",    "warning"};
-const char *const TriggerWords[] = {"schedule", "catch-up", "by hand"};
-
-template <typename Enum, size_t N>
-Enum FromWord(const char *const (&Words)[N], const QString &Word, Enum Default)
-{
-    for (size_t i = 0; i < N; ++i)
-        if (Word == QLatin1String(Words[i]))
-            return static_cast<Enum>(i);
-    return Default;
-}
-
-QString TimeText(const QDateTime &Time)
-{
-    return Time.isValid() ? Time.toString(Qt::ISODateWithMs) : QString();
-}
-
-QDateTime TimeFromText(const QString &Text)
-{
-    return Text.isEmpty() ? QDateTime() : QDateTime::fromString(Text, Qt::ISODateWithMs);
-}
-
-const char *const Columns =
-    "due, ran, kind, channel, file, volume, started, result, reason, description";
-
-} // namespace
 
 bool IsShownAsProblem(const TRunRecord &Record)
 {
     return Record.IsProblem() || Record.Result == TRunResult::Warning;
 }
 
-QString RunResultText(TRunResult Result)
-{
-    return QLatin1String(ResultWords[static_cast<int>(Result)]);
-}
-
-QString RunTriggerText(TRunTrigger Trigger)
-{
-    return QLatin1String(TriggerWords[static_cast<int>(Trigger)]);
-}
-
 THistory::THistory(const QString &FileName, QObject *Parent)
-    : QObject(Parent), FileName(FileName),
-      FConnection(QStringLiteral("sorv-history-%1").arg(reinterpret_cast<quintptr>(this)))
+    : QObject(Parent), FileName(FileName), FWriter(new THistoryWriter(FileName))
 {
+    FThread.setObjectName(QStringLiteral("history"));
+    FWriter->moveToThread(&FThread);
+    // Said by the writer's thread, heard on ours.
+    connect(FWriter, &THistoryWriter::Trouble, this, &THistory::Trouble);
+    connect(FWriter, &THistoryWriter::Written, this, &THistory::Written);
+    connect(FWriter, &THistoryWriter::StateChanged, this, &THistory::StateChanged);
+    FThread.start();
 }
 
 THistory::~THistory()
 {
-    Disconnect();
-}
-
-QSqlDatabase THistory::Database() const
-{
-    return QSqlDatabase::database(FConnection, false);
-}
-
-bool THistory::Connect()
-{
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
-        FLastError = tr("the SQLite driver is missing");
-        FLastErrorCode = 0;
-        return false;
-    }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FConnection);
-    db.setDatabaseName(FileName);
-    // Another program's short read or backup may hold the file a moment; the schedule
-    // never waits longer than this for it.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=250"));
-    if (!db.open()) {
-        FLastError = db.lastError().databaseText();
-        FLastErrorCode = db.lastError().nativeErrorCode().toInt() & 0xff;
-        return false;
-    }
-    return CreateSchema();
-}
-
-void THistory::Disconnect()
-{
-    if (!QSqlDatabase::contains(FConnection))
-        return;
-    Database().close();
-    QSqlDatabase::removeDatabase(FConnection);
-}
-
-bool THistory::CreateSchema()
-{
-    QSqlQuery query(Database());
-    const char *const statements[] = {
-        "CREATE TABLE IF NOT EXISTS runs (id INTEGER PRIMARY KEY, day TEXT NOT NULL, "
-        "due TEXT, ran TEXT NOT NULL, "
-        "kind INTEGER NOT NULL, channel INTEGER, file TEXT, volume INTEGER, "
-        "started TEXT NOT NULL, result TEXT NOT NULL, reason TEXT, description TEXT)",
-        "CREATE INDEX IF NOT EXISTS runs_ran ON runs (ran)",
-        "CREATE INDEX IF NOT EXISTS runs_day ON runs (day)",
-        // The page's "Problems only" finds the newest problems without reading every run.
-        "CREATE INDEX IF NOT EXISTS runs_problems ON runs (id) "
-        "WHERE result IN ('failed', 'missed', 'warning')",
-    };
-    for (const char *statement : statements)
-        if (!Execute(query, statement))
-            return false;
-    return true;
+    THistoryWriter *writer = FWriter;
+    QMetaObject::invokeMethod(
+        writer, [writer] { writer->Close(); }, Qt::BlockingQueuedConnection);
+    FThread.quit();
+    FThread.wait();
+    delete FWriter;
 }
 
 bool THistory::Open()
 {
-    return Start(QDateTime::currentDateTime());
-}
-
-bool THistory::Start(const QDateTime &Now)
-{
-    Disconnect();
-    FOpen = false;
-    return (Connect() && Resume()) || Repair(Now);
-}
-
-bool THistory::Resume()
-{
-    FOpen = true;
-    if (!WritePending()) {
-        FOpen = false;
-        return false;
-    }
-    FProblem.clear();
-    return true;
-}
-
-bool THistory::Repair(const QDateTime &Now)
-{
-    const bool locked = FLastErrorCode == SqliteBusy || FLastErrorCode == SqliteLocked;
-    // A file that can never be written again goes aside at once; a locked one only
-    // when it is still locked at the next attempt, as most locks are short.
-    const bool hopeless = FLastErrorCode == SqliteNotADatabase || FLastErrorCode == SqliteCorrupt ||
-                          FLastErrorCode == SqliteReadOnly || (locked && FLockedBefore);
-    FLockedBefore = locked;
-    FOpen = false;
-    if (hopeless) {
-        Disconnect();
-        if (SetAsideFile() && Connect() && Resume())
-            return true;
-    }
-    Fail(FLastError, Now);
-    return false;
-}
-
-bool THistory::SetAsideFile()
-{
-    if (!QFileInfo::exists(FileName))
-        return false;
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = QStringLiteral("%1.%2.bad").arg(FileName, stamp);
-    for (int n = 2; QFileInfo::exists(target); ++n)
-        target = QStringLiteral("%1.%2-%3.bad").arg(FileName, stamp).arg(n);
-    if (!QFile::rename(FileName, target))
-        return false;
-    // A journal left beside the old file would otherwise be played into the new one.
-    for (const char *companion : {"-journal", "-wal", "-shm"})
-        if (QFileInfo::exists(FileName + QLatin1String(companion)))
-            QFile::rename(FileName + QLatin1String(companion), target + QLatin1String(companion));
-    FSetAside.append(target);
-    return true;
-}
-
-void THistory::Fail(const QString &Why, const QDateTime &Now)
-{
-    // The connection stays for reading: a full disk still shows what it holds.
-    FOpen = false;
-    FFailedAt = Now;
-    if (!FProblem.isEmpty())
-        return;
-    FProblem = Why.isEmpty() ? tr("the file cannot be written") : Why;
-    Q_EMIT Trouble(tr("History cannot be kept: %1").arg(FProblem));
-}
-
-bool THistory::Insert(const TRunRecord &Record)
-{
-    QSqlQuery query(Database());
-    query.prepare(
-        QStringLiteral("INSERT INTO runs (day, %1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-            .arg(QLatin1String(Columns)));
-    query.addBindValue(Record.Day().toString(Qt::ISODate));
-    query.addBindValue(TimeText(Record.Due));
-    query.addBindValue(TimeText(Record.Ran));
-    query.addBindValue(Record.EventType);
-    query.addBindValue(Record.Channel);
-    query.addBindValue(Record.MediaFile);
-    query.addBindValue(Record.Volume);
-    query.addBindValue(RunTriggerText(Record.Trigger));
-    query.addBindValue(RunResultText(Record.Result));
-    query.addBindValue(Record.Reason);
-    query.addBindValue(Record.Description);
-    if (query.exec())
-        return true;
-    FLastError = query.lastError().databaseText();
-    FLastErrorCode = query.lastError().nativeErrorCode().toInt() & 0xff;
-    return false;
-}
-
-bool THistory::WritePending()
-{
-    if (FPending.isEmpty())
-        return true;
-    // One transaction for all of them; the driver's own keeps no error code.
-    QSqlQuery query(Database());
-    bool written = Execute(query, "BEGIN");
-    for (qsizetype i = 0; written && i < FPending.size(); ++i)
-        written = Insert(FPending.at(i));
-    if (written && Execute(query, "COMMIT")) {
-        FPending.clear();
-        return true;
-    }
-    query.exec(QStringLiteral("ROLLBACK"));
-    return false;
-}
-
-bool THistory::Execute(QSqlQuery &Query, const char *Statement)
-{
-    if (Query.exec(QLatin1String(Statement)))
-        return true;
-    FLastError = Query.lastError().databaseText();
-    FLastErrorCode = Query.lastError().nativeErrorCode().toInt() & 0xff;
-    return false;
+    bool open = false;
+    THistoryWriter *writer = FWriter;
+    QMetaObject::invokeMethod(
+        writer, [writer, &open] { open = writer->Open(); }, Qt::BlockingQueuedConnection);
+    return open;
 }
 
 void THistory::Record(const TRunRecord &Record)
@@ -257,95 +46,59 @@ void THistory::Record(const TRunRecord &Record)
     TRunRecord record = Record;
     if (!record.Ran.isValid())
         record.Ran = QDateTime::currentDateTime();
-    // Tried again after a while by the records' clock, or at once when it went back.
-    if (!FOpen && (!FFailedAt.isValid() || record.Ran < FFailedAt ||
-                   record.Ran >= FFailedAt.addSecs(RetryMinutes * 60)))
-        Start(record.Ran);
-    // A failed write gets one more chance, on a file started anew.
-    bool written = FOpen && Insert(record);
-    if (FOpen && !written)
-        written = Repair(record.Ran) && Insert(record);
-    if (written) {
-        FLockedBefore = false;
-    } else {
-        if (FOpen)
-            Fail(FLastError, record.Ran);
-        FPending.append(record);
-        if (FPending.size() > MemoryLimit)
-            FPending.removeFirst();
-    }
-    PruneIfNewDay(record.Ran.date());
+    THistoryWriter *writer = FWriter;
+    const qint32 keepDays = KeepDays;
+    QMetaObject::invokeMethod(
+        writer, [writer, record, keepDays] { writer->Record(record, keepDays); },
+        Qt::QueuedConnection);
     Q_EMIT Recorded(record);
-}
-
-void THistory::PruneIfNewDay(const QDate &Today)
-{
-    if (FPrunedOn == Today || !FOpen)
-        return;
-    FPrunedOn = Today;
-    Prune(Today);
-}
-
-void THistory::Prune(const QDate &Today)
-{
-    const QDateTime first = Today.addDays(-qMax(KeepDays, 1)).startOfDay();
-    FPending.erase(std::remove_if(FPending.begin(), FPending.end(),
-                                  [&first](const TRunRecord &R) { return R.Ran < first; }),
-                   FPending.end());
-    if (!FOpen)
-        return; // pruned once it works again
-    QSqlQuery query(Database());
-    query.prepare(QStringLiteral("DELETE FROM runs WHERE ran < ?"));
-    query.addBindValue(TimeText(first));
-    if (!query.exec())
-        Fail(query.lastError().databaseText(), QDateTime::currentDateTime());
 }
 
 QList<TRunRecord> THistory::Newest(qint32 Limit, const THistoryFilter &Filter) const
 {
     QList<TRunRecord> records;
-    for (auto it = FPending.crbegin(); it != FPending.crend() && records.size() < Limit; ++it) {
-        if (Filter.ProblemsOnly && !IsShownAsProblem(*it))
-            continue;
-        if (Filter.Day.isValid() && it->Day() != Filter.Day)
-            continue;
-        records.append(*it);
-    }
-    if (records.size() < Limit && Database().isOpen())
-        records += Query(Limit - records.size(), Filter);
+    THistoryWriter *writer = FWriter;
+    QMetaObject::invokeMethod(
+        writer, [writer, &records, Limit, Filter] { records = writer->Newest(Limit, Filter); },
+        Qt::BlockingQueuedConnection);
     return records;
 }
 
-QList<TRunRecord> THistory::Query(qint32 Limit, const THistoryFilter &Filter) const
+quint64 THistory::NewestLater(qint32 Limit, const THistoryFilter &Filter)
 {
-    QString sql = QStringLiteral("SELECT %1 FROM runs WHERE 1").arg(QLatin1String(Columns));
-    if (Filter.ProblemsOnly)
-        sql += QStringLiteral(" AND result IN ('failed', 'missed', 'warning')");
-    if (Filter.Day.isValid())
-        sql += QStringLiteral(" AND day = ?");
-    sql += QStringLiteral(" ORDER BY id DESC LIMIT ?");
-    QSqlQuery query(Database());
-    query.setForwardOnly(true);
-    query.prepare(sql);
-    if (Filter.Day.isValid())
-        query.addBindValue(Filter.Day.toString(Qt::ISODate));
-    query.addBindValue(Limit);
-    QList<TRunRecord> records;
-    if (!query.exec())
-        return records;
-    while (query.next()) {
-        TRunRecord record;
-        record.Due = TimeFromText(query.value(0).toString());
-        record.Ran = TimeFromText(query.value(1).toString());
-        record.EventType = static_cast<quint8>(query.value(2).toUInt());
-        record.Channel = query.value(3).toInt();
-        record.MediaFile = query.value(4).toString();
-        record.Volume = query.value(5).toInt();
-        record.Trigger = FromWord(TriggerWords, query.value(6).toString(), TRunTrigger::Schedule);
-        record.Result = FromWord(ResultWords, query.value(7).toString(), TRunResult::Note);
-        record.Reason = query.value(8).toString();
-        record.Description = query.value(9).toString();
-        records.append(record);
-    }
-    return records;
+    const quint64 ticket = ++FLastTicket;
+    THistoryWriter *writer = FWriter;
+    QMetaObject::invokeMethod(
+        writer,
+        [this, writer, ticket, Limit, Filter] {
+            const QList<TRunRecord> records = writer->Newest(Limit, Filter);
+            // Posted to this object: dropped if it is gone, which waits for the writer.
+            QMetaObject::invokeMethod(
+                this, [this, ticket, records] { Q_EMIT Read(ticket, records); },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    return ticket;
+}
+
+void THistory::Flush()
+{
+    QMetaObject::invokeMethod(
+        FWriter, [] {}, Qt::BlockingQueuedConnection);
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+bool THistory::IsKept() const
+{
+    return FWriter->State().Kept;
+}
+
+QString THistory::Problem() const
+{
+    return FWriter->State().Problem;
+}
+
+QStringList THistory::SetAside() const
+{
+    return FWriter->State().SetAside;
 }

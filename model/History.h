@@ -6,9 +6,10 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QThread>
 
-class QSqlDatabase;
-class QSqlQuery;
+class THistoryWriter;
 
 // Which records a reader wants: all of them, the problems only, or those of one day.
 struct THistoryFilter
@@ -17,16 +18,23 @@ struct THistoryFilter
     QDate Day; // null: every day
 };
 
-// The program's memory of what happened: one SQLite database beside the settings file,
-// each record written in a transaction of its own, so that a kill loses at most the
-// record being written.
+// Whether records go to the file, and what happened to it.
+struct THistoryState
+{
+    bool Kept = false;
+    QString Problem;
+    QStringList SetAside;
+};
+
+// The program's memory of what happened: one SQLite database beside the settings file.
 //
-// The store never stops the schedule. A file that is not a database, is damaged or
-// read-only is set aside (renamed, kept for whoever wants to look) and a new one
-// started; a file still locked by another program at the next attempt is set aside as
-// well. When no file can be written (a full disk, a read-only folder), the records are
-// kept in memory, shown with the others, written once the file works again, and
-// Trouble says so once. Nothing here touches the settings file.
+// Recording never waits for the disk: the record goes to a queue that a thread of the
+// history's own writes in order, each record in a transaction of its own (see
+// THistoryWriter for what it does with a file that cannot be written). A kill loses
+// the record being written and those still queued behind it; the end of the program
+// writes them all. Reads go through the same queue, so they see every record made
+// before them. The store never stops the schedule, and nothing here touches the
+// settings file.
 class THistory : public QObject
 {
     Q_OBJECT
@@ -39,60 +47,50 @@ public:
     static constexpr qint32 RetryMinutes = 5;
 
     explicit THistory(const QString &FileName, QObject *Parent = nullptr);
+    // Writes what is still queued first.
     ~THistory() override;
 
     const QString FileName;
     // Records older than this many days go, once a day.
     qint32 KeepDays = DefaultKeepDays;
 
-    // Opens (or creates) the file; false when the records stay in memory for now.
+    // Opens (or creates) the file, and waits for it; false when the records stay in
+    // memory for now.
     bool Open();
-    // Keeps Record, in the file when it can. Never fails.
+    // Keeps Record: queues it for the file, and says Recorded at once. Never fails.
     void Record(const TRunRecord &Record);
-    // The newest records first, at most Limit of them.
+    // The newest records first, at most Limit of them; waits for the queue before it.
     QList<TRunRecord> Newest(qint32 Limit, const THistoryFilter &Filter = {}) const;
-    // Drops the records that fell due or ran before the first day to keep.
-    void Prune(const QDate &Today);
+    // The same without waiting: Read brings them with the number returned here.
+    quint64 NewestLater(qint32 Limit, const THistoryFilter &Filter = {});
+    // Waits until every record queued so far is written (or kept in memory), and
+    // says what that changed (Trouble, Written, StateChanged) before it returns.
+    void Flush();
 
-    // True while records go to the file.
-    bool IsKept() const { return FOpen; }
+    // True while records go to the file, as of the last record written.
+    bool IsKept() const;
     // Why they do not, in words; empty while they do.
-    QString Problem() const { return FProblem; }
+    QString Problem() const;
     // Files set aside so far, by this run of the program.
-    QStringList SetAside() const { return FSetAside; }
+    QStringList SetAside() const;
 
 Q_SIGNALS:
     // The file cannot be written: "History cannot be kept: <why>". Said once until the
     // file works again.
     void Trouble(const QString &Text);
+    // A record was made (it may still be on its way to the file).
     void Recorded(const TRunRecord &Record);
+    // A record is in the file.
+    void Written(const TRunRecord &Record);
+    // IsKept, Problem or SetAside changed.
+    void StateChanged();
+    // The answer to NewestLater.
+    void Read(quint64 Ticket, const QList<TRunRecord> &Records);
 
 private:
-    QSqlDatabase Database() const;
-    bool Connect();
-    void Disconnect();
-    bool CreateSchema();
-    bool Insert(const TRunRecord &Record);
-    bool WritePending();
-    bool Execute(QSqlQuery &Query, const char *Statement);
-    bool Start(const QDateTime &Now);
-    bool Resume();
-    bool Repair(const QDateTime &Now);
-    bool SetAsideFile();
-    void Fail(const QString &Why, const QDateTime &Now);
-    void PruneIfNewDay(const QDate &Today);
-    QList<TRunRecord> Query(qint32 Limit, const THistoryFilter &Filter) const;
-
-    const QString FConnection;
-    bool FOpen = false;
-    QString FProblem;
-    QString FLastError;     // the driver's words for the last failure
-    int FLastErrorCode = 0; // and SQLite's code for it
-    bool FLockedBefore = false;
-    QDateTime FFailedAt;
-    QDate FPrunedOn;
-    QList<TRunRecord> FPending; // not yet in the file, oldest first
-    QStringList FSetAside;
+    QThread FThread;
+    THistoryWriter *FWriter = nullptr;
+    quint64 FLastTicket = 0;
 };
 
 // The program's history, created at start-up; null in tests that need none.

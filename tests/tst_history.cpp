@@ -1,6 +1,8 @@
 // The history store on real SQLite files: what it keeps, and what it does with a file
-// that is damaged, read-only, locked by another program, or that cannot grow.
+// that is damaged, read-only, locked by another program, or that cannot grow; that
+// recording does not wait for the disk, and what a kill leaves.
 #include "model/History.h"
+#include "support/SlowSync.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
@@ -18,12 +20,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
 
 namespace {
 
 const QDateTime Morning(QDate(2026, 3, 9), QTime(7, 0));
+// Records the writer process makes at a time.
+constexpr int WriterBurst = 5;
 
 TRunRecord Run(const QDateTime &Ran, TRunResult Result = TRunResult::Played,
                const QString &Reason = QString())
@@ -151,6 +157,10 @@ private Q_SLOTS:
     void lockedFileWaitsOnceThenIsSetAside();
     void fileThatCannotGrowKeepsRecordsInMemory();
     void pruneKeepsTheChosenDays();
+    void recordingDoesNotWaitForTheDisk();
+    void failedWriteIsToldAfterTheRecord();
+    void readerDoesNotHoldTheWriterUp();
+    void fileOfTheFormerVersionReadsAsBefore();
     void killLosesNothingWritten();
 
 private:
@@ -244,6 +254,7 @@ void TstHistory::damagedFileIsSetAside()
     QSignalSpy trouble(&history, &THistory::Trouble);
     QVERIFY(history.Open());
     history.Record(Run(Morning, TRunResult::Played, "after"));
+    history.Flush();
     QVERIFY(history.IsKept());
     QCOMPARE(trouble.count(), 0);
     QCOMPARE(history.SetAside().size(), 1);
@@ -264,6 +275,7 @@ void TstHistory::readOnlyFileIsSetAside()
     THistory history(Path());
     QSignalSpy trouble(&history, &THistory::Trouble);
     history.Record(Run(Morning.addSecs(60), TRunResult::Played, "after"));
+    history.Flush();
     QCOMPARE(trouble.count(), 0);
     QCOMPARE(history.SetAside().size(), 1);
     QCOMPARE(ReasonsInFile(history.SetAside().constFirst()), QStringList{"before"});
@@ -284,6 +296,7 @@ void TstHistory::readOnlyFolderKeepsRecordsInMemory()
     QVERIFY(!history.Open());
     history.Record(Run(Morning, TRunResult::Played, "one"));
     history.Record(Run(Morning.addSecs(60), TRunResult::Failed, "two"));
+    history.Flush();
     QVERIFY(!history.IsKept());
     QCOMPARE(trouble.count(), 1); // said once
     QVERIFY(trouble.at(0).at(0).toString().startsWith("History cannot be kept: "));
@@ -293,9 +306,11 @@ void TstHistory::readOnlyFolderKeepsRecordsInMemory()
     // Tried again only after a while, by the records' clock; then nothing is lost.
     QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     history.Record(Run(Morning.addSecs(120), TRunResult::Played, "three"));
+    history.Flush();
     QVERIFY(!QFileInfo::exists(path));
     history.Record(
         Run(Morning.addSecs(60 + THistory::RetryMinutes * 60), TRunResult::Played, "four"));
+    history.Flush();
     QVERIFY(history.IsKept());
     QCOMPARE(ReasonsInFile(path), (QStringList{"one", "two", "three", "four"}));
     QCOMPARE(Reasons(history.Newest(10)), (QStringList{"four", "three", "two", "one"}));
@@ -315,13 +330,15 @@ void TstHistory::lockedFileWaitsOnceThenIsSetAside()
         other.kill();
         other.waitForFinished();
     });
-    // Reading in a transaction of its own, as a backup does; it waits out our probes.
-    other.write(".timeout 10000\nBEGIN;\nSELECT count(*) FROM runs;\n");
+    // Writing in a transaction of its own; it waits out our probes. (A reader, as a
+    // backup is, no longer holds the writer up: the file keeps a write-ahead log.)
+    other.write(".timeout 10000\nBEGIN IMMEDIATE;\nSELECT count(*) FROM runs;\n");
     QTRY_VERIFY(IsLockedAgainstWriting(Path()));
 
     THistory history(Path());
     QSignalSpy trouble(&history, &THistory::Trouble);
     history.Record(Run(Morning.addSecs(60), TRunResult::Played, "one"));
+    history.Flush();
     QVERIFY(!history.IsKept());
     QVERIFY(history.SetAside().isEmpty()); // a lock may be short: not yet
     QCOMPARE(trouble.count(), 1);
@@ -329,6 +346,7 @@ void TstHistory::lockedFileWaitsOnceThenIsSetAside()
 
     history.Record(
         Run(Morning.addSecs(120 + THistory::RetryMinutes * 60), TRunResult::Played, "two"));
+    history.Flush();
     QVERIFY(history.IsKept());
     QCOMPARE(history.SetAside().size(), 1);
     QCOMPARE(ReasonsInFile(Path()), (QStringList{"one", "two"}));
@@ -345,12 +363,14 @@ void TstHistory::fileThatCannotGrowKeepsRecordsInMemory()
     THistory history(Path());
     QSignalSpy trouble(&history, &THistory::Trouble);
     history.Record(Run(Morning, TRunResult::Played, "before"));
+    history.Flush();
     QVERIFY(history.IsKept());
     {
         FileSizeLimit full(1024);
         QVERIFY(full.IsActive());
         history.Record(Run(Morning.addSecs(60), TRunResult::Played, "one"));
         history.Record(Run(Morning.addSecs(120), TRunResult::Played, "two"));
+        history.Flush();
     }
     QVERIFY(!history.IsKept());
     QCOMPARE(trouble.count(), 1);
@@ -359,6 +379,7 @@ void TstHistory::fileThatCannotGrowKeepsRecordsInMemory()
 
     history.Record(
         Run(Morning.addSecs(60 + THistory::RetryMinutes * 60), TRunResult::Played, "three"));
+    history.Flush();
     QVERIFY(history.IsKept());
     QCOMPARE(ReasonsInFile(Path()), (QStringList{"before", "one", "two", "three"}));
 }
@@ -377,6 +398,138 @@ void TstHistory::pruneKeepsTheChosenDays()
     QCOMPARE(ReasonsInFile(Path()), (QStringList{"3", "2", "1", "0"}));
 }
 
+void TstHistory::recordingDoesNotWaitForTheDisk()
+{
+    THistory history(Path());
+    QVERIFY(history.Open());
+    QStringList written;
+    connect(&history, &THistory::Written, this,
+            [&written](const TRunRecord &Record) { written << Record.Reason; });
+    QList<QList<TRunRecord>> read;
+    connect(&history, &THistory::Read, this,
+            [&read](quint64, const QList<TRunRecord> &Records) { read << Records; });
+    QSignalSpy recorded(&history, &THistory::Recorded);
+
+    // A busy minute's records while the disk does not answer: each is made at once.
+    SlowSync::Hold();
+    const auto release = qScopeGuard([] { SlowSync::Release(); });
+    const QStringList reasons{"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    for (const QString &reason : reasons)
+        history.Record(Run(Morning.addMSecs(20 * reason.toInt()), TRunResult::Played, reason));
+    QCOMPARE(recorded.count(), reasons.size());
+    QTRY_COMPARE(SlowSync::Waiting(), 1); // the writer is at the first record's sync
+    history.NewestLater(20);
+    QVERIFY(written.isEmpty());
+
+    SlowSync::Release();
+    // The read waited for every record made before it; the file has them in order.
+    QTRY_COMPARE(read.size(), 1);
+    QCOMPARE(written, reasons);
+    QStringList newestFirst = reasons;
+    std::reverse(newestFirst.begin(), newestFirst.end());
+    QCOMPARE(Reasons(read.constFirst()), newestFirst);
+    QCOMPARE(ReasonsInFile(Path()), reasons);
+}
+
+void TstHistory::failedWriteIsToldAfterTheRecord()
+{
+    THistory history(Path());
+    QVERIFY(history.Open());
+    QSignalSpy trouble(&history, &THistory::Trouble);
+    QSignalSpy changed(&history, &THistory::StateChanged);
+    {
+        FileSizeLimit full(1024);
+        QVERIFY(full.IsActive());
+        history.Record(Run(Morning, TRunResult::Failed, "one"));
+        // Told through the event loop, as the program hears it.
+        QTRY_COMPARE(trouble.count(), 1);
+    }
+    QVERIFY(changed.count() >= 1);
+    QVERIFY(!history.IsKept());
+    QVERIFY(!history.Problem().isEmpty());
+    QCOMPARE(Reasons(history.Newest(10)), QStringList{"one"});
+
+    QSignalSpy written(&history, &THistory::Written);
+    history.Record(Run(Morning.addSecs(THistory::RetryMinutes * 60), TRunResult::Played, "two"));
+    QTRY_COMPARE(written.count(), 2);
+    QVERIFY(history.IsKept());
+    QVERIFY(history.Problem().isEmpty());
+    QCOMPARE(ReasonsInFile(Path()), (QStringList{"one", "two"}));
+}
+
+void TstHistory::readerDoesNotHoldTheWriterUp()
+{
+    {
+        THistory history(Path());
+        history.Record(Run(Morning, TRunResult::Played, "before"));
+    }
+    {
+        // A backup reads in a transaction of its own.
+        QSqlDatabase backup = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "backup");
+        backup.setDatabaseName(Path());
+        QVERIFY(backup.open());
+        QSqlQuery read(backup);
+        QVERIFY(read.exec(QStringLiteral("BEGIN")));
+        QVERIFY(read.exec(QStringLiteral("SELECT count(*) FROM runs")) && read.next());
+        QCOMPARE(read.value(0).toInt(), 1);
+
+        THistory history(Path());
+        QSignalSpy trouble(&history, &THistory::Trouble);
+        history.Record(Run(Morning.addSecs(60), TRunResult::Played, "while read"));
+        history.Flush();
+        QVERIFY(history.IsKept());
+        QCOMPARE(trouble.count(), 0);
+        QVERIFY(history.SetAside().isEmpty());
+        QCOMPARE(ReasonsInFile(Path()), (QStringList{"before", "while read"}));
+        read.finish();
+        QVERIFY(read.exec(QStringLiteral("COMMIT")));
+    }
+    QSqlDatabase::removeDatabase("backup");
+}
+
+void TstHistory::fileOfTheFormerVersionReadsAsBefore()
+{
+    // As the version before the write-ahead log left it: a rollback journal.
+    QProcess former;
+    former.start("sqlite3", {Path()});
+    QVERIFY2(former.waitForStarted(), "sqlite3 is part of the test set-up");
+    former.write(
+        "CREATE TABLE runs (id INTEGER PRIMARY KEY, day TEXT NOT NULL, due TEXT, ran TEXT NOT "
+        "NULL, kind INTEGER NOT NULL, channel INTEGER, file TEXT, volume INTEGER, started TEXT "
+        "NOT NULL, result TEXT NOT NULL, reason TEXT, description TEXT);\n"
+        "CREATE INDEX runs_ran ON runs (ran);\n"
+        "CREATE INDEX runs_day ON runs (day);\n"
+        "CREATE INDEX runs_problems ON runs (id) WHERE result IN ('failed', 'missed', "
+        "'warning');\n"
+        "INSERT INTO runs VALUES (1, '2026-03-09', '2026-03-09T07:00:00.000', "
+        "'2026-03-09T07:00:00.250', 1, 2, '/srv/bells/end.mp3', 80, 'schedule', 'played', '', "
+        "'end.mp3 (80%)');\n"
+        "INSERT INTO runs VALUES (2, '2026-03-09', '2026-03-09T07:01:00.000', "
+        "'2026-03-09T07:01:00.250', 1, 2, '/srv/bells/end.mp3', 80, 'catch-up', 'failed', "
+        "'File not found: /srv/bells/end.mp3', 'end.mp3 (80%)');\n"
+        "PRAGMA journal_mode;\n");
+    former.closeWriteChannel();
+    QVERIFY(former.waitForFinished());
+    QCOMPARE(former.readAllStandardOutput().trimmed(), QByteArray("delete"));
+
+    THistory history(Path());
+    QVERIFY(history.Open());
+    TRunRecord failed = Run(Morning.addSecs(60).addMSecs(250), TRunResult::Failed,
+                            "File not found: /srv/bells/end.mp3");
+    failed.Trigger = TRunTrigger::CatchUp;
+    const QStringList expected{Describe(failed),
+                               Describe(Run(Morning.addMSecs(250), TRunResult::Played, ""))};
+    QStringList read;
+    for (const TRunRecord &record : history.Newest(10))
+        read << Describe(record);
+    QCOMPARE(read, expected);
+    history.Record(Run(Morning.addSecs(120), TRunResult::Played, "after"));
+    history.Flush();
+    QVERIFY(history.SetAside().isEmpty());
+    QCOMPARE(ReasonsInFile(Path()),
+             (QStringList{"", "File not found: /srv/bells/end.mp3", "after"}));
+}
+
 void TstHistory::killLosesNothingWritten()
 {
     QProcess writer;
@@ -385,28 +538,49 @@ void TstHistory::killLosesNothingWritten()
     writer.setProcessEnvironment(env);
     writer.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(writer.waitForStarted());
-    // The writer commits without a pause, so a read is often locked out and finds
-    // nothing; the wait ends at the first read that saw enough (QTRY reads twice).
-    bool Enough = false;
-    QTRY_VERIFY_WITH_TIMEOUT(Enough = Enough || ReasonsInFile(Path()).size() >= 20, 120000);
+    // Killed at whatever it does once it said that twenty records are written.
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += writer.readAllStandardOutput()).count('\n') >= 20, 120000);
     writer.kill();
     QVERIFY(writer.waitForFinished());
+    said += writer.readAllStandardOutput();
+    const QList<QByteArray> lines = said.trimmed().split('\n');
+    const int lastWritten = lines.constLast().toInt();
 
     THistory history(Path());
     QVERIFY(history.Open());
     QVERIFY(history.SetAside().isEmpty());
     const QStringList reasons = ReasonsInFile(Path());
-    QVERIFY(reasons.size() >= 20);
+    // Every record said to be written is there, in order; past them only the rest of
+    // the burst being written may be missing.
+    QVERIFY2(reasons.size() >= lastWritten,
+             qPrintable(QStringLiteral("%1 of %2").arg(reasons.size()).arg(lastWritten)));
+    QVERIFY(reasons.size() <= lastWritten + WriterBurst);
     for (int i = 0; i < reasons.size(); ++i)
         QCOMPARE(reasons.at(i), QString::number(i + 1));
 }
 
-// Writes numbered records until killed.
+// Records numbered runs in bursts, as a busy minute makes them, and says on standard
+// output which are written; each burst follows once the one before is written.
 static int RunWriter(const QString &FileName)
 {
     THistory history(FileName);
-    for (int n = 1;; ++n)
-        history.Record(Run(Morning.addSecs(n), TRunResult::Played, QString::number(n)));
+    int queued = 0;
+    const auto burst = [&history, &queued] {
+        for (int i = 0; i < WriterBurst; ++i) {
+            ++queued;
+            history.Record(
+                Run(Morning.addSecs(queued), TRunResult::Played, QString::number(queued)));
+        }
+    };
+    QObject::connect(&history, &THistory::Written, [&burst, &queued](const TRunRecord &Record) {
+        std::printf("%s\n", qPrintable(Record.Reason));
+        std::fflush(stdout);
+        if (Record.Reason.toInt() == queued)
+            burst();
+    });
+    burst();
+    return QCoreApplication::exec();
 }
 
 int main(int argc, char **argv)
@@ -414,6 +588,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (qEnvironmentVariableIsSet("SORV_HISTORY_WRITER"))
         return RunWriter(qEnvironmentVariable("SORV_HISTORY_WRITER"));
+    if (!SlowSync::Install())
+        qFatal("SQLite refused the slow-sync layer");
     TstHistory test;
     QTEST_SET_MAIN_SOURCE_PATH
     return RunTestSuite(&test, argc, argv);

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -258,11 +259,16 @@ THistoryPage::THistoryPage(QWidget *Parent) : QWidget(Parent)
     connect(cbHistoryShow, &QComboBox::currentIndexChanged, this, &THistoryPage::ShowChoiceChanged);
     connect(edHistoryDay, &QDateEdit::dateChanged, this, &THistoryPage::Reload);
     connect(sbHistoryExport, &QToolButton::clicked, this, &THistoryPage::sbHistoryExportClick);
-    if (AppHistory)
-        connect(AppHistory, &THistory::Recorded, this, [this] {
-            if (isVisible())
-                Reload();
-        });
+    if (!AppHistory)
+        return;
+    // A run's record comes in the middle of the schedule's pass, which must not wait
+    // for the disk: the page follows once the history has read it back.
+    connect(AppHistory, &THistory::Recorded, this, [this] {
+        if (isVisible())
+            ReloadLater();
+    });
+    connect(AppHistory, &THistory::Read, this, &THistoryPage::ShowRead);
+    connect(AppHistory, &THistory::StateChanged, this, &THistoryPage::ShowProblem);
 }
 
 THistoryFilter THistoryPage::Filter() const
@@ -282,8 +288,37 @@ void THistoryPage::ShowChoiceChanged()
 
 void THistoryPage::Reload()
 {
+    FTicket = 0; // what is on its way was asked for before
+    FAgain = false;
     Model->SetRecords(AppHistory ? AppHistory->Newest(ShownRecords, Filter())
                                  : QList<TRunRecord>());
+    ShowProblem();
+}
+
+void THistoryPage::ReloadLater()
+{
+    if (!AppHistory)
+        return;
+    if (FTicket) {
+        FAgain = true; // one read at a time; the next covers them all
+        return;
+    }
+    FTicket = AppHistory->NewestLater(ShownRecords, Filter());
+}
+
+void THistoryPage::ShowRead(quint64 Ticket, const QList<TRunRecord> &Records)
+{
+    if (!FTicket || Ticket != FTicket)
+        return;
+    FTicket = 0;
+    Model->SetRecords(Records);
+    ShowProblem();
+    if (std::exchange(FAgain, false))
+        ReloadLater();
+}
+
+void THistoryPage::ShowProblem()
+{
     lbHistoryProblem->setText(AppHistory ? AppHistory->Problem() : QString());
 }
 

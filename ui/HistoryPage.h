@@ -46,8 +46,10 @@ public:
 
     explicit THistoryPage(QWidget *Parent = nullptr);
 
-    // Reads the records again from the program's history.
+    // Reads the records again from the program's history, waiting for its queue.
     void Reload();
+    // The same without waiting: the page changes when the records come.
+    void ReloadLater();
     // Writes the records the choice selects to FileName; false, with the reason in
     // Error, when the file cannot be written.
     bool ExportTo(const QString &FileName, QString *Error = nullptr) const;
@@ -70,4 +72,9 @@ protected:
 private:
     THistoryFilter Filter() const;
     void ShowChoiceChanged();
+    void ShowRead(quint64 Ticket, const QList<TRunRecord> &Records);
+    void ShowProblem();
+
+    quint64 FTicket = 0; // the read on its way, if any
+    bool FAgain = false; // and records came after it was asked for
 };

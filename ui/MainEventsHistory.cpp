@@ -119,12 +119,15 @@ void TMainEventsForm::CreateHistoryPage()
     // Every run and program-wide action of the scheduler goes to the history.
     if (AppHistory)
         connect(FScheduler, &TScheduler::RunRecorded, AppHistory, &THistory::Record);
-    if (AppHistory)
+    if (AppHistory) {
         connect(AppHistory, &THistory::Recorded, this, [this](const TRunRecord &Record) {
             if (Record.IsProblem())
                 FLastProblem = Record;
             UpdateAlertLine();
         });
+        // The file's trouble comes from the history's writer, after the record.
+        connect(AppHistory, &THistory::StateChanged, this, &TMainEventsForm::UpdateAlertLine);
+    }
     connect(tsHistory, &THistoryPage::Seen, this, [this] {
         FLastProblem = TRunRecord();
         UpdateAlertLine();

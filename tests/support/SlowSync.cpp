@@ -22,7 +22,7 @@ sqlite3_vfs *Base = nullptr;
 // The file's own methods with a slower sync, one table for each table of the base
 // layer; the file stays the base layer's, so every other method works on it as is.
 std::mutex TablesLock;
-std::map<const sqlite3_io_methods *, sqlite3_io_methods> Slowed; // by the base's table
+std::map<const sqlite3_io_methods *, sqlite3_io_methods> Slowed;           // by the base's table
 std::map<const sqlite3_io_methods *, const sqlite3_io_methods *> Original; // by ours
 
 int SlowSyncMethod(sqlite3_file *File, int Flags)
