@@ -3,7 +3,7 @@
 #   support -> model -> platform -> engine -> ui -> app
 # A folder may include its own headers and those of the layers before it, never one
 # after it. GStreamer, ALSA and PulseAudio headers belong to engine/ only, D-Bus headers to
-# platform/ only, Qt SQL to the history store (model/History.*) only, libical to the
+# platform/ only, Qt SQL to the history store (model/History*.*) only, libical to the
 # calendar import (model/CalendarImport.*) only, and support/ and model/ use no Qt Gui
 # or Qt Widgets header.
 # The build enforces most of this through the libraries each layer links; this also
@@ -61,7 +61,8 @@ check_include() { # layer file:line included-name quote-char
         [[ $layer == platform ]] || fault "$where" "<$name> belongs to platform/ only"
         ;;
     QSql* | QtSql/*)
-        [[ $where == model/History.* ]] || fault "$where" "<$name> belongs to model/History only"
+        [[ $where == model/History.* || $where == model/HistoryWriter.* ]] ||
+            fault "$where" "<$name> belongs to the history store (model/History*) only"
         ;;
     libical/* | ical.h)
         [[ $where == model/CalendarImport.* ]] ||
