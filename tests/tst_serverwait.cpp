@@ -273,6 +273,39 @@ private Q_SLOTS:
         QVERIFY2(took.elapsed() < 20000, qPrintable(QString::number(took.elapsed())));
         QCOMPARE(f->marks(), QStringLiteral("FDFDF"));
     }
+
+    // The server comes back within the minute's wait: the held bells play, in their
+    // order, after the minute's stop. (Last: it leaves a server running.)
+    void heldBellsPlayWhenTheServerComesWithinTheWait()
+    {
+        if (!m_pulse)
+            crashServer();
+        QVERIFY(!SoundEngine::SinkMonitor::instance().connected());
+        f->events().AddMedia(7, 30, 1, true, false, 1, m_bell, 80);
+        f->events().AddStop(7, 30, 2, true, false, 4);
+        f->events().AddMedia(7, 30, 3, true, false, 3, m_other, 80);
+        open();
+        // Long enough for a slow machine to start the server inside the wait.
+        SoundEngine::SetSoundServerWait(2min);
+        bool started = false;
+        QString whenStarted;
+        QTimer::singleShot(1000, this, [&] {
+            whenStarted = recorded();
+            started = m_pulse->start();
+        });
+        f->tickAt(7, 30, 0);
+        QVERIFY2(started, qPrintable(m_pulse->errorText()));
+        QCOMPARE(whenStarted, QStringLiteral("stop"));
+        QCOMPARE(recorded(), QStringLiteral("stop ch1 ch3"));
+        for (qint32 channel : {1, 3}) {
+            QCOMPARE(recordOf(etMedia, channel)->Result, TRunResult::Played);
+            QVERIFY(ChannelForm(channel)->IsPlaying());
+        }
+        QCOMPARE(f->marks(), QStringLiteral("DDD"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_pulse->hasStreamOf(QStringLiteral("Sorv")), 20000);
+        for (qint32 channel : {1, 3})
+            ChannelForm(channel)->StopPlayback();
+    }
 };
 
 SORV_TEST_MAIN(TestServerWait)
