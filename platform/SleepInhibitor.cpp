@@ -65,6 +65,7 @@ void TSleepInhibitor::Taken(const QDBusMessage &Reply, quint64 Request)
     // The new one is held before the old one closes: no moment without.
     Close();
     FHeld = copy;
+    Q_EMIT Held();
 }
 
 void TSleepInhibitor::Release()

@@ -32,6 +32,8 @@ public:
 Q_SIGNALS:
     // logind refused or could not be reached; the computer may suspend.
     void Failed(const QString &Why);
+    // logind handed an inhibitor: the computer stays awake.
+    void Held();
 
 private:
     void Taken(const QDBusMessage &Reply, quint64 Request);

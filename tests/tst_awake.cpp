@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -156,6 +157,50 @@ private Q_SLOTS:
                      QStringList{Held("Next event at 07:05: Stop playing")});
         QCOMPARE(logind.inhibitRequests().size(), 2);
         QCOMPARE(failed.size(), 1);
+    }
+
+    // Keep-awake that cannot work is said beside the option and below the list, with
+    // the system's reason as the tooltip, until an inhibitor is held or the option
+    // goes off.
+    void keepAwakeThatCannotWorkIsSaid_data()
+    {
+        QTest::addColumn<bool>("logindThere");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("refused") << true << "Permission denied";
+        QTest::newRow("no logind") << false << "org.freedesktop.login1";
+    }
+    void keepAwakeThatCannotWorkIsSaid()
+    {
+        QFETCH(bool, logindThere);
+        QFETCH(QString, reason);
+        PrivateSystemBus bus;
+        QVERIFY(bus.isValid());
+        std::unique_ptr<FakeLogind> logind;
+        if (logindThere) {
+            logind = std::make_unique<FakeLogind>(bus.address());
+            QVERIFY(logind->isRegistered());
+            logind->setRefuseInhibit(true);
+        }
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^The computer may suspend during the schedule: "));
+        f->events().AddClose(7, 0, 1, true, false);
+        TMainEventsForm *form = open();
+        f->tickAt(6, 0, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!form->lbAwake->isHidden(), 15000);
+        QVERIFY(!form->lbKeepAwakeFailed->isHidden());
+        QVERIFY2(form->lbAwake->toolTip().contains(reason), qPrintable(form->lbAwake->toolTip()));
+        QCOMPARE(form->lbKeepAwakeFailed->toolTip(), form->lbAwake->toolTip());
+
+        form->cbKeepAwake->click(); // off: nothing to say
+        QVERIFY(form->lbAwake->isHidden());
+        QVERIFY(form->lbKeepAwakeFailed->isHidden());
+        if (!logind)
+            return;
+        logind->setRefuseInhibit(false);
+        form->cbKeepAwake->click();
+        QTRY_COMPARE(logind->heldInhibitors().size(), 1);
+        QVERIFY(form->lbAwake->isHidden());
+        QVERIFY(form->lbKeepAwakeFailed->isHidden());
     }
 
     // A release while logind has not answered yet: the answer's inhibitor closes at once.

@@ -163,6 +163,9 @@ public:
     THistoryPage *tsHistory = nullptr;
     QLabel *lbAlert = nullptr; // what failed, or how many events will fail
     QLabel *lbClock = nullptr; // "Clock not synchronised", while it is not
+    // "The computer may suspend...", while keep-awake is on and logind refuses it.
+    QLabel *lbAwake = nullptr;
+    QLabel *lbKeepAwakeFailed = nullptr; // the same, beside the option's box
     TChecksRunner *ChecksAhead = nullptr;
     TImageList imWarnE; // the warning mark of a row whose event will fail
     TImageList imWarnD;
@@ -243,6 +246,7 @@ private:
     void CreateScheduleOptions(QWidget *Options);
     void CreateKeepAwakeOption(QWidget *Options);
     void CreateAwakeWatch();
+    void ShowKeepAwakeProblem(const QString &Why);
     void ConnectHandlers();
     void LoadGlyphs();
     void ConnectScheduler();

@@ -315,6 +315,11 @@ void TMainEventsForm::CreateKeepAwakeOption(QWidget *Options)
                      {5, seMissedMinutes->geometry().bottom() + 4});
     Options->setFixedHeight(qMax(Options->height(), cbKeepAwake->geometry().bottom() + 4));
     connect(cbKeepAwake, &QCheckBox::clicked, this, &TMainEventsForm::cbKeepAwakeClick);
+    lbKeepAwakeFailed = new QLabel(tr("Not possible here"), Options);
+    lbKeepAwakeFailed->setObjectName(QStringLiteral("lbKeepAwakeFailed"));
+    lbKeepAwakeFailed->adjustSize();
+    lbKeepAwakeFailed->move(cbKeepAwake->geometry().right() + 8, cbKeepAwake->y() + 2);
+    lbKeepAwakeFailed->hide();
 }
 
 void TMainEventsForm::CreateOwnLevelsLine(QWidget *Options)
@@ -454,6 +459,8 @@ void TMainEventsForm::cbKeepAwakeClick()
     if (!AppConfig)
         return;
     AppConfig->KeepAwake = cbKeepAwake->isChecked();
+    if (!AppConfig->KeepAwake)
+        ShowKeepAwakeProblem(QString());
     FScheduler->UpdateStayAwake();
     SaveSettings();
 }
