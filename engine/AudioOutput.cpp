@@ -24,7 +24,7 @@ constexpr gint64 SinkLatencyUs = 20000;
 std::atomic<int> lingerMs{2000};
 constexpr auto StartTimeout = std::chrono::seconds(3);
 constexpr auto RetryInterval = std::chrono::milliseconds(500);
-constexpr auto LostAfter = std::chrono::seconds(10);
+std::atomic<int> lostAfterMs{10000};
 constexpr auto ServiceInterval = std::chrono::milliseconds(250);
 // A server that stops taking sound for this long is taken as gone.
 constexpr auto StallLimit = std::chrono::seconds(2);
@@ -53,6 +53,16 @@ void SetOutputLinger(std::chrono::milliseconds time)
 std::chrono::milliseconds OutputLinger()
 {
     return std::chrono::milliseconds(lingerMs.load());
+}
+
+void SetOutputLostAfter(std::chrono::milliseconds time)
+{
+    lostAfterMs = int(std::max<qint64>(time.count(), 0));
+}
+
+std::chrono::milliseconds OutputLostAfter()
+{
+    return std::chrono::milliseconds(lostAfterMs.load());
 }
 
 struct Output::Private
@@ -287,7 +297,8 @@ void Output::Private::run()
                 changed.notify_all();
                 lock.unlock();
                 const bool stillWanted = wanted();
-                const bool giveUp = stillWanted && now - failingSince > LostAfter;
+                const bool giveUp = stillWanted && now - failingSince > std::chrono::milliseconds(
+                                                                            lostAfterMs.load());
                 if (giveUp)
                     lost(error);
                 lock.lock();

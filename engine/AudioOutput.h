@@ -21,6 +21,11 @@ std::chrono::milliseconds OutputBufferTime();
 // end (and so nothing of theirs still sound) soon after a sound ended.
 void SetOutputLinger(std::chrono::milliseconds time);
 std::chrono::milliseconds OutputLinger();
+// How long the output keeps trying to reach a server that is away, while something
+// wants to sound, before it gives the sound up as lost (10 s). Tests shorten it, to
+// see that end without waiting it out.
+void SetOutputLostAfter(std::chrono::milliseconds time);
+std::chrono::milliseconds OutputLostAfter();
 
 class Output
 {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr auto StallLimit = std::chrono::seconds(5);
+std::atomic<int> stallLimitMs{5000};
 
 // Shared between the waiting caller and the copying thread, which may outlive the wait.
 struct CopyJob
@@ -80,6 +81,16 @@ void runJob(const std::shared_ptr<CopyJob> &job)
 
 } // namespace
 
+void SetCopyStallLimit(std::chrono::milliseconds time)
+{
+    stallLimitMs = int(std::max<qint64>(time.count(), 1));
+}
+
+std::chrono::milliseconds CopyStallLimit()
+{
+    return std::chrono::milliseconds(stallLimitMs.load());
+}
+
 QString CopyMediaFile(const QString &Source, const QString &Target)
 {
     auto job = std::make_shared<CopyJob>();
@@ -92,7 +103,7 @@ QString CopyMediaFile(const QString &Source, const QString &Target)
     while (!job->finished) {
         seen = job->progress;
         const bool moved = job->changed.wait_for(
-            lock, StallLimit, [&] { return job->finished || job->progress != seen; });
+            lock, CopyStallLimit(), [&] { return job->finished || job->progress != seen; });
         if (!moved) {
             job->abandoned = true;
             return QCoreApplication::translate("MediaCopy", "reading the file stalled");

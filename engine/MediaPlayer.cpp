@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 
 using SoundEngine::Engine;
 using SoundEngine::Report;
@@ -17,7 +18,7 @@ using SoundEngine::VoiceState;
 namespace {
 
 // How long Open may wait for a file and the sound output together.
-constexpr auto OpenTimeout = std::chrono::seconds(6);
+std::atomic<int> openTimeoutMs{6000};
 constexpr auto MinOutputWait = std::chrono::seconds(1);
 
 // While an end report is delivered: the successor the engine already started at
@@ -72,6 +73,16 @@ QString asClause(QString text)
 
 } // namespace
 
+void SetMediaOpenTimeout(std::chrono::milliseconds time)
+{
+    openTimeoutMs = int(std::max<qint64>(time.count(), 0));
+}
+
+std::chrono::milliseconds MediaOpenTimeout()
+{
+    return std::chrono::milliseconds(openTimeoutMs.load());
+}
+
 TMediaPlayer::TMediaPlayer(QObject *Owner) : QObject(Owner), FVoice(Engine::instance().addVoice())
 {
     Lock lock(Engine::instance().mutex());
@@ -101,11 +112,12 @@ void TMediaPlayer::Open()
     Close();
     const QString name = DisplayName.isEmpty() ? FileName : DisplayName;
     Engine &engine = Engine::instance();
-    const auto deadline = std::chrono::steady_clock::now() + OpenTimeout;
+    const auto timeout = MediaOpenTimeout();
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     bool ahead = false;
     auto decoder = takeDecoder(ahead);
     engine.requestOutput(FOutputDevice);
-    QString problem = decoder->waitReady(OpenTimeout);
+    QString problem = decoder->waitReady(timeout);
     if (!problem.isEmpty() && ahead) {
         // Opened ahead, the file may have been changing then: try it once more now.
         decoder->release();

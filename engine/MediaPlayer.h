@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QString>
+
+#include <chrono>
 #include <memory>
 
 // The program's media player: one file, opened, played, paused and stopped, with
@@ -123,6 +125,11 @@ private:
     QString FOutputDevice;
     TMPNotifyValues FNotifyValue = TMPNotifyValues::nvSuccessful;
 };
+
+// How long Open waits for a file and the sound output together (6 s). Tests shorten
+// it, to see an open fail without waiting it out.
+void SetMediaOpenTimeout(std::chrono::milliseconds time);
+std::chrono::milliseconds MediaOpenTimeout();
 
 // Error code of a media command: 0 on success.
 constexpr quint32 MCIERR_NO_ERROR = 0;
