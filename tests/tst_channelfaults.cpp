@@ -6,6 +6,7 @@
 #include "support/TestEnv.h"
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
+#include "support/TestWait.h"
 
 #include "engine/AudioOutput.h"
 #include "engine/MedPlay.h"
@@ -19,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -57,8 +59,20 @@ constexpr int TestBufferMs = 250;
 // Long enough for everything already sent to the sound server to be heard.
 constexpr int DrainMs = TestBufferMs + 400;
 constexpr float Quiet = 0.01f;
-// The engine gives a lost output up after 10 s of failed reconnects; this is ample.
-constexpr int GiveUpWaitMs = 40000;
+// How long the engine here keeps reconnecting to a server that is away (the program's
+// 10 s, waited out, would add nothing to what the test shows), and a bound ample for it.
+constexpr auto TestLostAfter = std::chrono::seconds(1);
+constexpr int GiveUpWaitMs = 30000;
+// How long a copy here may go without progress: the stalled copies are given up soon.
+constexpr auto TestCopyStallLimit = std::chrono::seconds(1);
+
+// Sets a copy's stall limit for a test; the program's own is back when it goes.
+auto copyStallLimitForTest()
+{
+    const auto limit = CopyStallLimit();
+    SetCopyStallLimit(TestCopyStallLimit);
+    return qScopeGuard([limit] { SetCopyStallLimit(limit); });
+}
 
 TMediaPlayer *playerA(TMediaPlayerForm *channel)
 {
@@ -230,6 +244,10 @@ void TestChannelFaults::outageLongerThanTheEngineWaitsEndsTheLoopForGood()
     ChannelForm(2)->StartPlayback(false);
     QVERIFY(Peak(m_pulse.record(800).samples) > 0.3f);
 
+    const auto lostAfter = SoundEngine::OutputLostAfter();
+    SoundEngine::SetOutputLostAfter(TestLostAfter);
+    const auto lostAfterAgain =
+        qScopeGuard([lostAfter] { SoundEngine::SetOutputLostAfter(lostAfter); });
     m_pulse.stop();
     QTRY_VERIFY_WITH_TIMEOUT(!sounds(ChannelForm(2)), GiveUpWaitMs);
     // The failure's report reaches the player through its event queue, after the
@@ -244,7 +262,9 @@ void TestChannelFaults::outageLongerThanTheEngineWaitsEndsTheLoopForGood()
 
     ChannelForm(2)->LoadFile(2, file, 100);
     ChannelForm(2)->StartPlayback(false);
-    QTRY_VERIFY_WITH_TIMEOUT(Peak(m_pulse.record(800).samples) > 0.3f, 20000);
+    const float peak = TakeUntil([&] { return Peak(m_pulse.record(800).samples); },
+                                 [](float heard) { return heard > 0.3f; }, 20000);
+    QVERIFY2(peak > 0.3f, qPrintable(QString::number(peak)));
 }
 
 // Starts a child that holds a write lease on path; true once it holds it.
@@ -277,7 +297,10 @@ void TestChannelFaults::copyThatStallsIsAbandonedAndLeavesNoFile()
     QVERIFY(holdFile(holder, source));
     QElapsedTimer timer;
     timer.start();
-    QCOMPARE(CopyMediaFile(source, stalled), QStringLiteral("reading the file stalled"));
+    {
+        const auto limitAgain = copyStallLimitForTest();
+        QCOMPARE(CopyMediaFile(source, stalled), QStringLiteral("reading the file stalled"));
+    }
     QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(!QFileInfo::exists(stalled));
 
@@ -304,6 +327,7 @@ void TestChannelFaults::channelWhoseFileStallsFailsClearly()
     TMediaPlayerForm4 channel(nullptr, copies.path() + QLatin1Char('/'));
     QProcess holder;
     QVERIFY(holdFile(holder, file));
+    const auto limitAgain = copyStallLimitForTest();
     channel.LoadFile(4, file, 100);
     try {
         channel.StartPlayback(false);

@@ -657,10 +657,14 @@ void TestMedPlay::preparationOutlivesAStopAndHoldsTheOutput()
 {
     const QString file = media("outlives.wav");
     QVERIFY(TestMedia::MakeTone(file, 0.5));
+    // A short linger, so that the wait for it to pass is short too.
+    const auto linger = SoundEngine::OutputLinger();
+    SoundEngine::SetOutputLinger(std::chrono::milliseconds(200));
+    const auto lingerAgain = qScopeGuard([linger] { SoundEngine::SetOutputLinger(linger); });
     MediaPlayerForm5->PrepareFile(5, file);
     QTRY_VERIFY(hasOurStream(m_pulse));
-    // Longer than the stream lingers after the last sound.
-    QTest::qWait(3000);
+    // Far longer than the stream lingers after the last sound.
+    QTest::qWait(1000);
     QVERIFY(hasOurStream(m_pulse));
     MediaPlayerForm5->StopPlayback();
     QVERIFY(MediaPlayerForm5->StartPrepared(file, 100, false));

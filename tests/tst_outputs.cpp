@@ -14,11 +14,11 @@
 #include "support/TestMain.h"
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
+#include "support/TestWait.h"
 #include "ui/OutputOptions.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -82,6 +82,13 @@ private:
                 heard << QStringLiteral("(%1?)").arg(channel);
         }
         return heard.join(u' ');
+    }
+    // The same, recorded again until it is what is expected or ms have passed.
+    QString soundingOnWithin(const QString &sink, const QList<qint32> &channels,
+                             const QString &expected, int ms)
+    {
+        return TakeUntil([&] { return soundingOn(sink, channels); },
+                         [&](const QString &heard) { return heard == expected; }, ms);
     }
     // Runs a media event by hand; its run's record.
     TRunRecord execute(qint32 channel)
@@ -167,8 +174,8 @@ private Q_SLOTS:
         // Unplugged while the channel loops: the loop goes on on the default output.
         QVERIFY(m_pulse.removeSink(Second));
         QTRY_VERIFY_WITH_TIMEOUT(!sinkListed(Second), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(soundingOn(QStringLiteral("testsink"), {2}), QStringLiteral("2"),
-                                  10000);
+        QCOMPARE(soundingOnWithin(QStringLiteral("testsink"), {2}, QStringLiteral("2"), 10000),
+                 QStringLiteral("2"));
         // An event on that channel now plays on the default output, and says so.
         const TRunRecord run = execute(2);
         QCOMPARE(run.Result, TRunResult::Played);
@@ -179,13 +186,13 @@ private Q_SLOTS:
         QVERIFY(status && !status->isHidden());
         QCOMPARE(status->toolTip(),
                  QStringLiteral("Channel 2 plays on the default output: \"second\" is missing"));
-        QTRY_COMPARE_WITH_TIMEOUT(soundingOn(QStringLiteral("testsink"), {2}), QStringLiteral("2"),
-                                  10000);
+        QCOMPARE(soundingOnWithin(QStringLiteral("testsink"), {2}, QStringLiteral("2"), 10000),
+                 QStringLiteral("2"));
 
         // Plugged in again: back on it, the default output free of it, the status clear.
         QVERIFY(m_pulse.addSink(Second, QStringLiteral("Second")));
-        QTRY_COMPARE_WITH_TIMEOUT(soundingOn(Second, {2}), QStringLiteral("2"), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(soundingOn(QStringLiteral("testsink"), {2}), QString(), 10000);
+        QCOMPARE(soundingOnWithin(Second, {2}, QStringLiteral("2"), 15000), QStringLiteral("2"));
+        QCOMPARE(soundingOnWithin(QStringLiteral("testsink"), {2}, QString(), 10000), QString());
         QTRY_COMPARE_WITH_TIMEOUT(scheduler()->StatusText(), QString(), 10000);
         QVERIFY(status->isHidden());
     }
@@ -213,8 +220,8 @@ private Q_SLOTS:
         QCOMPARE(status->text(), QStringLiteral("NO DEVICE"));
         QCOMPARE(status->toolTip(),
                  QStringLiteral("Channel 2 plays on the default output: \"second\" is missing"));
-        QTRY_COMPARE_WITH_TIMEOUT(soundingOn(QStringLiteral("testsink"), {2}), QStringLiteral("2"),
-                                  10000);
+        QCOMPARE(soundingOnWithin(QStringLiteral("testsink"), {2}, QStringLiteral("2"), 10000),
+                 QStringLiteral("2"));
     }
 
     void aMutedOutputIsToldWithTheRun_data()
@@ -247,13 +254,15 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!SoundEngine::SinkMonitor::instance().connected(), 10000);
         // Long enough for a slow machine to start the server inside the wait.
         SoundEngine::SetSoundServerWait(std::chrono::minutes(2));
-        bool started = false;
-        QTimer::singleShot(3000, this, [this, &started] { started = m_pulse.start(); });
-        QElapsedTimer waited;
-        waited.start();
+        // Started from within the event's run, which alone lets this timer fire, while
+        // the program has no server.
+        bool started = false, startedWithout = false;
+        QTimer::singleShot(0, this, [this, &started, &startedWithout] {
+            startedWithout = !SoundEngine::SinkMonitor::instance().connected();
+            started = m_pulse.start();
+        });
         const TRunRecord run = execute(1);
-        QVERIFY(started);
-        QVERIFY2(waited.elapsed() >= 2500, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY(started && startedWithout);
         QCOMPARE(run.Result, TRunResult::Played);
         QCOMPARE(soundingOn(QStringLiteral("testsink"), {1}), QStringLiteral("1"));
     }

@@ -6,12 +6,15 @@
 #include "support/TestMain.h"
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
+#include "support/TestWait.h"
 
 #include "engine/MedPlay.h"
 #include "engine/MediaPlayer.h"
+#include "engine/SoundDevices.h"
 #include "support/Exceptions.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +33,8 @@ private:
     QObject m_owner;
 
     float recordedPeak(int ms);
+    // The peak of recordings of ms, made again until one sounds or 20 s have passed.
+    float soundingPeak(int ms);
 
 private Q_SLOTS:
     void initTestCase();
@@ -58,6 +63,12 @@ float TestSoundServer::recordedPeak(int ms)
     return rec.error.isEmpty() ? Peak(rec.samples) : -1;
 }
 
+float TestSoundServer::soundingPeak(int ms)
+{
+    return TakeUntil([&] { return recordedPeak(ms); }, [](float peak) { return peak > 0.3f; },
+                     20000);
+}
+
 void TestSoundServer::channelGoesOnAfterAServerRestart()
 {
     ChannelForm(1)->LoadFile(1, m_media.filePath("loop.mp3"), 100);
@@ -65,10 +76,12 @@ void TestSoundServer::channelGoesOnAfterAServerRestart()
     QVERIFY(recordedPeak(1000) > 0.3f);
 
     m_pulse.stop();
-    QTest::qWait(1000);
+    // Back once the program has seen it go.
+    QTRY_VERIFY_WITH_TIMEOUT(!SoundEngine::SinkMonitor::instance().connected(), 10000);
     QVERIFY2(m_pulse.start(), qPrintable(m_pulse.errorText()));
     // The engine reconnects on its own and the loop goes on.
-    QTRY_VERIFY_WITH_TIMEOUT(recordedPeak(1000) > 0.3f, 20000);
+    const float peak = soundingPeak(1000);
+    QVERIFY2(peak > 0.3f, qPrintable(QString::number(peak)));
     ChannelForm(1)->StopPlayback();
 }
 
@@ -82,17 +95,24 @@ void TestSoundServer::hungServerFreezesNothing()
     QElapsedTimer timer;
     timer.start();
     // Everything a channel does returns in bounded time while the server hangs;
-    // opening may fail with a clear error.
-    for (int round = 0; round < 3; ++round) {
-        ChannelForm(2)->PausePlayback();
-        ChannelForm(2)->ResumePlayback();
-        ChannelForm(3)->LoadFile(3, m_media.filePath("loop.mp3"), 100);
-        try {
-            ChannelForm(3)->StartPlayback(false);
-        } catch (const EMCIDeviceError &e) {
-            qInfo("%s", qPrintable(e.Message));
+    // opening may fail with a clear error. An open that meets the output reconnecting
+    // waits its time-out out: a short one here, since its length shows nothing more.
+    {
+        const auto openTimeout = MediaOpenTimeout();
+        SetMediaOpenTimeout(std::chrono::seconds(1));
+        const auto openTimeoutAgain =
+            qScopeGuard([openTimeout] { SetMediaOpenTimeout(openTimeout); });
+        for (int round = 0; round < 3; ++round) {
+            ChannelForm(2)->PausePlayback();
+            ChannelForm(2)->ResumePlayback();
+            ChannelForm(3)->LoadFile(3, m_media.filePath("loop.mp3"), 100);
+            try {
+                ChannelForm(3)->StartPlayback(false);
+            } catch (const EMCIDeviceError &e) {
+                qInfo("%s", qPrintable(e.Message));
+            }
+            QTest::qWait(1000);
         }
-        QTest::qWait(1000);
     }
     ChannelForm(2)->StopPlayback();
     ChannelForm(3)->StopPlayback();
@@ -100,19 +120,20 @@ void TestSoundServer::hungServerFreezesNothing()
     m_pulse.resume();
 
     // Once the server answers again, a channel sounds again.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            try {
-                ChannelForm(2)->LoadFile(2, m_media.filePath("loop.mp3"), 100);
-                ChannelForm(2)->StartPlayback(false);
-                return true;
-            } catch (const EMCIDeviceError &e) {
-                qInfo("%s", qPrintable(e.Message));
-                return false;
-            }
-        }(),
-        20000);
-    QTRY_VERIFY_WITH_TIMEOUT(recordedPeak(1000) > 0.3f, 20000);
+    const auto start = [&] {
+        try {
+            ChannelForm(2)->LoadFile(2, m_media.filePath("loop.mp3"), 100);
+            ChannelForm(2)->StartPlayback(false);
+            return true;
+        } catch (const EMCIDeviceError &e) {
+            qInfo("%s", qPrintable(e.Message));
+            return false;
+        }
+    };
+    QVERIFY(TakeUntil(
+        start, [](bool started) { return started; }, 20000));
+    const float peak = soundingPeak(1000);
+    QVERIFY2(peak > 0.3f, qPrintable(QString::number(peak)));
     ChannelForm(2)->StopPlayback();
 }
 
