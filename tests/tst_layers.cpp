@@ -75,6 +75,7 @@ private Q_SLOTS:
                           "#include <QDBusConnection>\n#include <QWidget>\n"));
         QVERIFY(writeFile(Root.filePath("app/Ok.cpp"), "#include \"ui/MainEvents.h\"\n"));
         QVERIFY(writeFile(Root.filePath("model/History.cpp"), "#include <QSqlQuery>\n"));
+        QVERIFY(writeFile(Root.filePath("model/HistoryWriter.cpp"), "#include <QSqlDatabase>\n"));
         QVERIFY(
             writeFile(Root.filePath("model/CalendarImport.cpp"), "#include <libical/ical.h>\n"));
         QString Output;
