@@ -281,8 +281,10 @@ int main(int argc, char **argv)
     CreateMediaPlayerForms(&owner, TempFolder);
     MonitorListener listener(pulse);
     TScheduler scheduler;
-    std::printf("a media and a master volume event in each of %d consecutive minutes, per mode\n",
-                minutes);
+    if (!busyOnly)
+        std::printf(
+            "a media and a master volume event in each of %d consecutive minutes, per mode\n",
+            minutes);
     for (const bool onTheMinute : {false, true}) {
         if (busyOnly)
             break;
