@@ -4,6 +4,7 @@
 
 #include "model/Config.h"
 #include "model/History.h"
+#include "support/SlowSync.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 #include "ui/ChecksRunner.h"
@@ -14,6 +15,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -69,6 +72,7 @@ class TstHistoryPage : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void showsWhatHappenedNewestFirst();
@@ -81,12 +85,19 @@ private Q_SLOTS:
     void eventThatWillFailIsMarkedAndListed();
     void failedRunShowsBelowTheListUntilHistoryIsSeen();
     void failedAndMissedRunsKeepTheirMarksAcrossARestart();
+    void passDoesNotWaitForTheHistory();
 
 private:
     THistoryPage *OpenPage();
     std::unique_ptr<EventsWindowFixture> F;
     std::unique_ptr<THistory> FHistory;
 };
+
+void TstHistoryPage::initTestCase()
+{
+    // Before the first connection to a history file.
+    QVERIFY(SlowSync::Install());
+}
 
 void TstHistoryPage::init()
 {
@@ -318,6 +329,39 @@ void TstHistoryPage::failedAndMissedRunsKeepTheirMarksAcrossARestart()
     // The next day starts without them.
     F->tickAt(QDateTime(F->today.addDays(1), QTime(0, 0, 1)));
     QCOMPARE(F->marks(), ".....");
+}
+
+// A busy minute while the disk holds every sync of the history: the pass runs all its
+// events; once the disk answers, the file has their records in the pass's order and
+// the page shows them.
+void TstHistoryPage::passDoesNotWaitForTheHistory()
+{
+    for (int channel = 1; channel <= 4; ++channel)
+        F->events().AddStop(7, 30, -1, true, false, channel);
+    THistoryPage *page = OpenPage();
+    F->tickAt(7, 29);
+    FHistory->Flush();
+
+    SlowSync::Hold();
+    const auto release = qScopeGuard([] { SlowSync::Release(); });
+    F->tickAt(7, 30, 1);
+    QCOMPARE(F->marks(), "DDDD");
+    QTRY_COMPARE(SlowSync::Waiting(), 1); // the first record's sync, not yet done
+
+    // (The checks ahead may add a warning of their own for each stop.)
+    const auto stopsShown = [page] {
+        return Rows(page).filter(QRegularExpression(" \\| 07:30 \\| .* \\| Stopped$")).size();
+    };
+    QCOMPARE(stopsShown(), 0);
+    SlowSync::Release();
+    QTRY_COMPARE(stopsShown(), 4);
+    QStringList runs;
+    for (const TRunRecord &record : FHistory->Newest(20))
+        if (record.Result == TRunResult::Stopped)
+            runs.prepend(QStringLiteral("%1 %2")
+                             .arg(record.Due.toString(QStringLiteral("HH:mm")))
+                             .arg(record.Channel));
+    QCOMPARE(runs, (QStringList{"07:30 1", "07:30 2", "07:30 3", "07:30 4"}));
 }
 
 SORV_TEST_MAIN(TstHistoryPage)
