@@ -817,6 +817,8 @@ TRunRecord TScheduler::RecordFor(const TEventItem &Event, TRunTrigger Trigger) c
     record.Volume = EventVolumeOf(Event);
     record.Trigger = Trigger;
     record.Result = ResultOf(Event);
+    if (record.Result == TRunResult::Played && FMuted)
+        record.Result = TRunResult::PlayedMuted;
     if (Event.EventType == etMedia && !QFileInfo(record.MediaFile).isFile()) {
         record.Result = TRunResult::Failed;
         record.Reason = tr("File not found: %1").arg(record.MediaFile);

@@ -23,8 +23,8 @@ enum : int
 };
 
 // The stored words of the results and the triggers, by their enum's order.
-const char *const ResultWords[] = {"played", "set",    "stopped", "skipped",
-                                   "missed", "failed", "note",    "warning"};
+const char *const ResultWords[] = {"played", "set",  "stopped", "skipped",     "missed",
+                                   "failed", "note", "warning", "played muted"};
 const char *const TriggerWords[] = {"schedule", "catch-up", "by hand"};
 
 template <typename Enum, size_t N>

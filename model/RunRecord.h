@@ -15,14 +15,15 @@ enum class TRunTrigger : quint8
 // How a run, or a program-wide action, ended.
 enum class TRunResult : quint8
 {
-    Played,  // a media file started
-    Set,     // a mixer level was set
-    Stopped, // a channel (or all) stopped; close and shutdown too
-    Skipped, // due while the event was disabled
-    Missed,  // due, but later than the catch-up allows
-    Failed,  // tried and failed; Reason says why
-    Note,    // no event: Mute, Disable, Stop ALL, start, end, a failed save
-    Warning, // a check ahead found that the event will fail; Reason says why
+    Played,      // a media file started
+    Set,         // a mixer level was set
+    Stopped,     // a channel (or all) stopped; close and shutdown too
+    Skipped,     // due while the event was disabled
+    Missed,      // due, but later than the catch-up allows
+    Failed,      // tried and failed; Reason says why
+    Note,        // no event: Mute, Disable, Stop ALL, start, end, a failed save
+    Warning,     // a check ahead found that the event will fail; Reason says why
+    PlayedMuted, // a media file started while Mute was on: nothing was heard
 };
 
 // One line of the program's history: a run of an event, or a program-wide action

@@ -191,7 +191,8 @@ void TstHistory::roundTrip()
                               QStringLiteral("File not found: /srv/bells/ende – ß.mp3"));
         late.Trigger = TRunTrigger::CatchUp;
         late.MediaFile = QStringLiteral("/srv/bells/ende – ß.mp3");
-        written = {note, manual, late};
+        const TRunRecord muted = Run(Morning.addSecs(185), TRunResult::PlayedMuted);
+        written = {note, manual, late, muted};
         for (const TRunRecord &record : written)
             history.Record(record);
     }

@@ -12,6 +12,7 @@
 #include "support/TestMain.h"
 #include "support/TestMedia.h"
 #include "support/TestPulse.h"
+#include "ui/HistoryPage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -171,11 +172,17 @@ private Q_SLOTS:
     {
         f->events().AddMedia(7, 0, -1, true, false, 3, other, 100);
         f->open();
+        QList<TRunRecord> records;
+        connect(f->form->Scheduler(), &TScheduler::RunRecorded, this,
+                [&records](const TRunRecord &Record) { records << Record; });
         play({2}, tone);
         f->form->cbMute->setChecked(true);
         QCOMPARE(channelStates(), QStringLiteral("-H---"));
         f->tickAt(7, 0, 1); // due while muted: loaded and held
         QCOMPARE(channelStates(), QStringLiteral("-HH--"));
+        // Recorded as what the user heard: nothing.
+        QCOMPARE(records.last().Result, TRunResult::PlayedMuted);
+        QCOMPARE(HistoryResultText(records.last()), QStringLiteral("Played muted"));
         QCOMPARE(player(3, "MediaPlayerA")->Mode(), TMPModes::mpPaused);
         QTest::qWait(300);
         const Recording silent = m_pulse.record(600);

@@ -89,6 +89,9 @@ QString HistoryResultText(const TRunRecord &Record)
     case TRunResult::Played:
         text = THistoryPage::tr("Played");
         break;
+    case TRunResult::PlayedMuted:
+        text = THistoryPage::tr("Played muted");
+        break;
     case TRunResult::Set:
         text = THistoryPage::tr("Set");
         break;
