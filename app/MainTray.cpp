@@ -163,6 +163,7 @@ void TSorvMainForm::FormDestroy()
         } catch (const std::exception &error) {
             // The user who chose Exit learns that the save failed; the end of a
             // desktop session is never held up by a message box.
+            RecordSaveFailure(QString::fromUtf8(error.what()));
             if (SessionEnding)
                 qWarning("%s", error.what());
             else

@@ -62,6 +62,12 @@ void TSorvMainForm::CreateHistory()
     AppHistory->Record(ProgramNote(tr("Sorv started")));
 }
 
+void TSorvMainForm::RecordSaveFailure(const QString &Why)
+{
+    if (AppHistory)
+        AppHistory->Record(ProgramNote(tr("The settings could not be saved: %1").arg(Why)));
+}
+
 void TSorvMainForm::CloseHistory()
 {
     if (!AppHistory)

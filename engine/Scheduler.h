@@ -103,6 +103,8 @@ public:
 
     // The event in words, as the events list shows it.
     static QString Describe(const TEventItem &Event);
+    // A note of the program's in the history (RunRecorded), beside the runs.
+    void RecordNote(const QString &Text);
 
 Q_SIGNALS:
     void MuteSwitched(bool On);
@@ -154,7 +156,6 @@ private:
     void CancelPreparations();
     void ClearOldMarks(TEventItem &Event, const QDate &Today);
     void SaveRuns();
-    void RecordNote(const QString &Text);
     TRunRecord RecordFor(const TEventItem &Event, TRunTrigger Trigger) const;
     static TRunResult ResultOf(const TEventItem &Event);
     static qint32 MissedMinutes();

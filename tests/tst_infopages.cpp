@@ -4,6 +4,7 @@
 #include "EventsWindowFixture.h"
 
 #include "app/MainTray.h"
+#include "engine/Scheduler.h"
 #include "platform/Autostart.h"
 #include "support/MsgBoxRecorder.h"
 #include "support/TestEnv.h"
@@ -408,6 +409,25 @@ private Q_SLOTS:
         TAppConfig stored(fixture.iniPath);
         stored.Load();
         QCOMPARE(stored.MissedMinutes, 30);
+    }
+
+    // A change that cannot be saved is reported and kept in the history, as the
+    // schedule runs unsaved from then on.
+    void failedSaveOfAChangeIsRecorded()
+    {
+        EventsWindowFixture fixture;
+        ErrorReportRecorder errors;
+        TMainEventsForm *form = fixture.open();
+        QList<TRunRecord> records;
+        connect(form->Scheduler(), &TScheduler::RunRecorded, this,
+                [&records](const TRunRecord &Record) { records << Record; });
+        QVERIFY(QDir().mkpath(fixture.iniPath + "/blocked")); // a folder in the file's place
+        form->seMissedMinutes->setValue(30);
+        const QString why = "Unable to write to " + fixture.iniPath;
+        QCOMPARE(errors.messages(), QStringList(why));
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records[0].Result, TRunResult::Note);
+        QCOMPARE(records[0].Reason, "The settings could not be saved: " + why);
     }
 
     // Sorv's own wave and synth levels, as stored, show on the page: volume events set

@@ -1,6 +1,7 @@
 #include "app/MainTray.h"
 #include "app/UtilTray.h"
 #include "model/Config.h"
+#include "model/History.h"
 #include "support/FakeLogind.h"
 #include "support/Folders.h"
 #include "support/MsgBoxRecorder.h"
@@ -18,6 +19,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -175,6 +177,14 @@ private Q_SLOTS:
         } else {
             QCOMPARE(errors.messages(), QStringList("Unable to write to " + path));
         }
+        // The history keeps it, just before the end.
+        THistory history(QFileInfo(path).absolutePath() + "/History.db");
+        QVERIFY(history.Open());
+        const QList<TRunRecord> newest = history.Newest(2);
+        QCOMPARE(newest.size(), 2);
+        QCOMPARE(newest[0].Reason, QStringLiteral("Sorv ended"));
+        QCOMPARE(newest[1].Result, TRunResult::Note);
+        QCOMPARE(newest[1].Reason, "The settings could not be saved: Unable to write to " + path);
     }
 
     void secondInstanceShowsBalloon()

@@ -225,7 +225,16 @@ void TMainEventsForm::UpdateButtons()
 void TMainEventsForm::SaveSettings()
 {
     if (AppConfig)
-        RunReported([] { AppConfig->Save(); });
+        RunReported([this] {
+            try {
+                AppConfig->Save();
+            } catch (const std::exception &Error) {
+                // Kept beside the runs, which follow the unsaved schedule from now on.
+                FScheduler->RecordNote(
+                    tr("The settings could not be saved: %1").arg(QString::fromUtf8(Error.what())));
+                throw;
+            }
+        });
     // Every confirmed change is saved here: look again at what will fail.
     if (ChecksAhead)
         ChecksAhead->Run();
