@@ -211,6 +211,7 @@ void TMediaPlayerForm::StopPlayback()
     }
     for (TMediaPlayer *player : {FPlayerA, FPlayerB})
         removeFile(player->FileName);
+    Q_EMIT Stopped();
 }
 
 bool TMediaPlayerForm::IsPlaying() const
@@ -272,9 +273,12 @@ void TMediaPlayerForm::MediaPlayerBNotify(TMediaPlayer *)
 
 void TMediaPlayerForm::SetOutputDevice(const QString &Device)
 {
+    const bool changed = Device != FOutputDevice;
     FOutputDevice = Device;
     FPlayerA->SetOutputDevice(Device);
     FPlayerB->SetOutputDevice(Device);
+    if (changed)
+        Q_EMIT OutputDeviceChanged();
 }
 
 QString TMediaPlayerForm::OutputWarning() const
@@ -285,7 +289,7 @@ QString TMediaPlayerForm::OutputWarning() const
     QStringList problems;
     if (!there)
         problems << TMediaPlayer::tr("Output \"%1\" is missing: playing on the default output")
-                        .arg(FOutputDevice);
+                        .arg(SoundEngine::SinkMonitor::instance().describe(FOutputDevice));
     if (device && (device->Muted || device->VolumePercent == 0))
         problems << TMediaPlayer::tr("Output muted");
     return problems.join(QStringLiteral("; "));

@@ -77,7 +77,9 @@ void TOutputOptions::Reload()
             list->addItem(device.second, device.first);
         // A device that is away (unplugged) stays chosen, and says so.
         if (!chosen.isEmpty() && list->findData(chosen) < 0)
-            list->addItem(tr("%1 (not connected)").arg(chosen), chosen);
+            list->addItem(
+                tr("%1 (not connected)").arg(SoundEngine::SinkMonitor::instance().describe(chosen)),
+                chosen);
         list->setCurrentIndex(qMax(0, list->findData(chosen)));
     }
 }

@@ -830,6 +830,10 @@ Die Hilfe liegt hier:
         <source>Cannot export to %1: %2</source>
         <translation>Export nach %1 nicht möglich: %2</translation>
     </message>
+    <message>
+        <source>Output lost</source>
+        <translation>Ausgabe verloren</translation>
+    </message>
 </context>
 <context>
     <name>TIniFileExt</name>
@@ -1239,6 +1243,10 @@ Die Hilfe liegt hier:
     <message>
         <source>%1 min late</source>
         <translation>%1 Min. zu spät</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was disconnected; channel %2 plays on the default output</source>
+        <translation>„%1“ wurde getrennt; Kanal %2 spielt auf der Standardausgabe</translation>
     </message>
 </context>
 <context>
