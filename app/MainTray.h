@@ -70,6 +70,7 @@ private:
     void MinimizeApplication();
     void CreateHistory();
     void CloseHistory();
+    void RecordAbnormalEnd();
     void RecordSaveFailure(const QString &Why);
     void CreateTrayAlert();
     void EventsWindowSeen(QEvent *Event);

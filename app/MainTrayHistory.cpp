@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace {
 
@@ -59,7 +60,25 @@ void TSorvMainForm::CreateHistory()
     AppHistory = new THistory(folder + QStringLiteral("/History.db"), this);
     AppHistory->KeepDays = AppConfig->HistoryDays;
     AppHistory->Open();
+    RecordAbnormalEnd();
     AppHistory->Record(ProgramNote(tr("Sorv started")));
+}
+
+// A run that was killed or crashed wrote no end: its history stops at its last record.
+void TSorvMainForm::RecordAbnormalEnd()
+{
+    const QList<TRunRecord> last = AppHistory->Newest(1);
+    if (last.isEmpty())
+        return;
+    const TRunRecord &record = last.first();
+    // In the language of the run that wrote it, which may not be this one's.
+    const bool ended =
+        record.Result == TRunResult::Note &&
+        (record.Reason == tr("Sorv ended") || record.Reason == QLatin1String("Sorv ended"));
+    if (ended)
+        return;
+    AppHistory->Record(ProgramNote(tr("Sorv's last run ended abnormally, after %1")
+                                       .arg(QLocale().toString(record.Ran, QLocale::ShortFormat))));
 }
 
 void TSorvMainForm::RecordSaveFailure(const QString &Why)

@@ -147,6 +147,51 @@ private Q_SLOTS:
         QVERIFY(errors.messages().isEmpty());
     }
 
+    // A run that was killed leaves a history without its end: the next start says
+    // so; a run that ended leaves nothing to say.
+    void aKilledRunIsRecordedAtTheNextStart_data()
+    {
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("killed") << true;
+        QTest::newRow("ended") << false;
+    }
+    void aKilledRunIsRecordedAtTheNextStart()
+    {
+        QFETCH(bool, killed);
+        TestEnv env;
+        ErrorReportRecorder errors;
+        const QString historyFile = env.dataHome() + "/SORV/History.db";
+        {
+            TSorvMainForm first;
+        }
+        if (killed) {
+            THistory history(historyFile); // the killed run's last record, and no end
+            QVERIFY(history.Open());
+            TRunRecord played;
+            played.Ran = QDateTime(QDate(2026, 12, 17), QTime(9, 30));
+            played.Description = QStringLiteral("Play bell.mp3");
+            history.Record(played);
+        }
+        {
+            TSorvMainForm second;
+        }
+        THistory history(historyFile);
+        QVERIFY(history.Open());
+        QStringList notes;
+        for (const TRunRecord &record : history.Newest(4))
+            notes << record.Reason;
+        const QString abnormal =
+            "Sorv's last run ended abnormally, after " +
+            QLocale().toString(QDateTime(QDate(2026, 12, 17), QTime(9, 30)), QLocale::ShortFormat);
+        if (killed)
+            QCOMPARE(notes.mid(0, 4),
+                     QStringList({"Sorv ended", "Sorv started", abnormal, QString()}));
+        else
+            QCOMPARE(notes.mid(0, 4),
+                     QStringList({"Sorv ended", "Sorv started", "Sorv ended", "Sorv started"}));
+        QVERIFY(errors.messages().isEmpty());
+    }
+
     void failedSaveAtExitIsReported_data()
     {
         QTest::addColumn<bool>("bySession");
