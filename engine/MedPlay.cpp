@@ -3,6 +3,7 @@
 #include "engine/MediaCopy.h"
 #include "engine/MediaPlayer.h"
 #include "engine/OutputChime.h"
+#include "engine/OutputWatch.h"
 #include "engine/SoundDevices.h"
 #include "engine/SoundEngine.h"
 #include "engine/VolumePlayer.h"
@@ -289,7 +290,7 @@ QString TMediaPlayerForm::OutputWarning() const
     QStringList problems;
     if (!there)
         problems << TMediaPlayer::tr("Output \"%1\" is missing: playing on the default output")
-                        .arg(SoundEngine::SinkMonitor::instance().describe(FOutputDevice));
+                        .arg(OutputDeviceName(FOutputDevice));
     if (device && (device->Muted || device->VolumePercent == 0))
         problems << TMediaPlayer::tr("Output muted");
     return problems.join(QStringLiteral("; "));

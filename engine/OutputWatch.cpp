@@ -3,8 +3,17 @@
 #include "engine/MedPlay.h"
 #include "engine/SoundDevices.h"
 #include "engine/SoundEngine.h"
+#include "model/Config.h"
 
 #include <QStringList>
+
+QString OutputDeviceName(const QString &Device)
+{
+    QString name = SoundEngine::SinkMonitor::instance().describe(Device);
+    if (name.isEmpty() && AppConfig)
+        name = AppConfig->OutputNameOf(Device);
+    return name.isEmpty() ? Device : name;
+}
 
 TOutputWatch::TOutputWatch(QObject *Parent) : QObject(Parent)
 {
@@ -41,7 +50,7 @@ QString TOutputWatch::Text() const
         if (it->Missing)
             lines << tr("Channel %1 plays on the default output: \"%2\" is missing")
                          .arg(it.key())
-                         .arg(SoundEngine::SinkMonitor::instance().describe(it->Device));
+                         .arg(OutputDeviceName(it->Device));
     }
     return lines.join(QStringLiteral("; "));
 }
@@ -87,7 +96,7 @@ void TOutputWatch::Recheck()
         it->Missing = away;
         changed = true;
         if (away)
-            lost.insert(it.key(), monitor.describe(it->Device));
+            lost.insert(it.key(), OutputDeviceName(it->Device));
     }
     // Told after the loop: whoever hears it may stop a channel.
     for (auto it = lost.cbegin(); it != lost.cend(); ++it)

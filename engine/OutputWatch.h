@@ -7,6 +7,11 @@
 
 class TMediaPlayerForm;
 
+// An output device as people know it, in what the program says: its description, as
+// the sound server gives it or gave it last, else as it was when chosen (kept in the
+// settings), else its name.
+QString OutputDeviceName(const QString &Device);
+
 // Watches the output device chosen for each channel while the channel plays: a device
 // that is away (a USB speaker unplugged) leaves the channel on the default output until
 // it is back. Gives the text of the events window's status line, and tells when a

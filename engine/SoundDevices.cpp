@@ -263,7 +263,7 @@ QString SinkMonitor::describe(const QString &name) const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     const auto seen = d->descriptions.find(name);
-    return seen == d->descriptions.end() ? name : seen->second;
+    return seen == d->descriptions.end() ? QString() : seen->second;
 }
 
 int SinkMonitor::addListener(std::function<void()> listener)

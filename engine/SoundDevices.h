@@ -40,7 +40,7 @@ public:
     // server does not offer it (or no server is connected).
     std::optional<SinkInfo> find(const QString &name) const;
     // The name shown to people for the named device: its description now, or when it
-    // was last there; the name itself for a device not seen since the program started.
+    // was last there; empty for a device not seen since the program started.
     QString describe(const QString &name) const;
 
     // Listener is called on the monitor's own thread, with no lock of the monitor

@@ -311,6 +311,31 @@ private Q_SLOTS:
         QCOMPARE(scheduler()->StatusDetails(), QString());
     }
 
+    // A device away since the program started was never described by the server: it is
+    // named as it was when chosen, kept in the settings, else by its name.
+    void aDeviceAwayFromTheStartIsNamedAsKept_data()
+    {
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("name kept") << QStringLiteral("Stage") << QStringLiteral("Stage");
+        QTest::newRow("none kept") << QString() << QStringLiteral("usb_never_seen");
+    }
+    void aDeviceAwayFromTheStartIsNamedAsKept()
+    {
+        QFETCH(QString, kept);
+        QFETCH(QString, shown);
+        AppConfig->SetOutputOf(4, QStringLiteral("usb_never_seen"));
+        AppConfig->SetOutputNameOf(4, kept);
+        const TRunRecord run = execute(4);
+        QCOMPARE(run.Result, TRunResult::Played);
+        QCOMPARE(
+            run.Reason,
+            QStringLiteral("Output \"%1\" is missing: playing on the default output").arg(shown));
+        QCOMPARE(
+            status()->toolTip(),
+            QStringLiteral("Channel 4 plays on the default output: \"%1\" is missing").arg(shown));
+    }
+
     void aMutedOutputIsToldWithTheRun_data()
     {
         QTest::addColumn<bool>("muted");
@@ -384,6 +409,9 @@ private Q_SLOTS:
         TIniFileExt saved(f->iniPath);
         QCOMPARE(saved.ReadString(QStringLiteral("Outputs"), QStringLiteral("Channel3"), QString()),
                  Second);
+        QCOMPARE(
+            saved.ReadString(QStringLiteral("Outputs"), QStringLiteral("Channel3Name"), QString()),
+            QStringLiteral("Second"));
         const QString wav = m_pulse.folder() + QStringLiteral("/chime.wav");
         QVERIFY(m_pulse.startRecording(wav, Second));
         ErrorReportRecorder errors;
