@@ -326,6 +326,23 @@ private Q_SLOTS:
         QCOMPARE(AppConfig->WindowRect, QRect(70, 60, 500, 400));
     }
 
+    // A moved and resized window's place is in the file a moment later, not only
+    // at the end, which a killed program never reaches.
+    void aMovedWindowIsStoredSoonAfter()
+    {
+        TMainEventsForm *form = f->open();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        form->move(90, 80);
+        form->resize(520, 390);
+        const auto stored = [this] {
+            TAppConfig file(f->iniPath);
+            file.Load();
+            return file.WindowRect;
+        };
+        QTRY_COMPARE(stored(), QRect(90, 80, 520, 390));
+    }
+
     void anEmptyListEnablesOnlyNew()
     {
         TMainEventsForm *form = f->open();

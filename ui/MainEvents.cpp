@@ -90,15 +90,39 @@ void TMainEventsForm::RestorePosition()
 
 void TMainEventsForm::FormDestroy()
 {
-    if (AppConfig) {
-        // On Wayland the compositor places windows and a program never learns
-        // where: keep the place stored on a desktop that told it.
-        QRect Place(pos(), size());
-        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-            Place.moveTopLeft(AppConfig->WindowRect.topLeft());
-        AppConfig->WindowRect = Place;
-    }
+    if (AppConfig)
+        AppConfig->WindowRect = CurrentPlace();
     MyTimer->stop();
+}
+
+QRect TMainEventsForm::CurrentPlace() const
+{
+    QRect Place(pos(), size());
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        Place.moveTopLeft(AppConfig->WindowRect.topLeft());
+    return Place;
+}
+
+void TMainEventsForm::moveEvent(QMoveEvent *Event)
+{
+    QWidget::moveEvent(Event);
+    if (isVisible())
+        FPlaceSave->start();
+}
+
+void TMainEventsForm::resizeEvent(QResizeEvent *Event)
+{
+    QWidget::resizeEvent(Event);
+    if (isVisible())
+        FPlaceSave->start();
+}
+
+void TMainEventsForm::SavePlace()
+{
+    if (!AppConfig || !isVisible() || CurrentPlace() == AppConfig->WindowRect)
+        return;
+    AppConfig->WindowRect = CurrentPlace();
+    SaveFile();
 }
 
 void TMainEventsForm::LoadGlyphs()
@@ -224,6 +248,14 @@ void TMainEventsForm::UpdateButtons()
 
 void TMainEventsForm::SaveSettings()
 {
+    SaveFile();
+    // Every confirmed change is saved here: look again at what will fail.
+    if (ChecksAhead)
+        ChecksAhead->Run();
+}
+
+void TMainEventsForm::SaveFile()
+{
     if (AppConfig)
         RunReported([this] {
             try {
@@ -235,9 +267,6 @@ void TMainEventsForm::SaveSettings()
                 throw;
             }
         });
-    // Every confirmed change is saved here: look again at what will fail.
-    if (ChecksAhead)
-        ChecksAhead->Run();
 }
 
 void TMainEventsForm::sbEventClick(QAbstractButton *Sender)

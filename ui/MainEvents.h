@@ -221,8 +221,17 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent *Event) override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void moveEvent(QMoveEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
 
 private:
+    // The place to store: on Wayland the compositor places windows and a program never
+    // learns where, so the place stored on a desktop that told it stays.
+    QRect CurrentPlace() const;
+    // Stores a moved or resized window's place a moment after the user let it go.
+    void SavePlace();
+    void SaveFile();
+    QTimer *FPlaceSave = nullptr;
     void FormCreate();
     void FormDestroy();
     // Moves and sizes the window as stored, unless the stored width or height is 0.

@@ -187,6 +187,10 @@ void TMainEventsForm::CreateControls()
     MyTimer = new QTimer(this);
     MyTimer->setObjectName(QStringLiteral("MyTimer"));
     MyTimer->setInterval(2500);
+    FPlaceSave = new QTimer(this);
+    FPlaceSave->setSingleShot(true);
+    FPlaceSave->setInterval(1000);
+    connect(FPlaceSave, &QTimer::timeout, this, &TMainEventsForm::SavePlace);
 
     lstMsg = {tr("Delete selected event ?")};
     lstEvents = {tr("Master Volume : %d"), tr("Stop playing"),     tr("Close this application"),
