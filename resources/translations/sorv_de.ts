@@ -834,6 +834,10 @@ Die Hilfe liegt hier:
         <source>Output lost</source>
         <translation>Ausgabe verloren</translation>
     </message>
+    <message>
+        <source>Played muted</source>
+        <translation>Stumm abgespielt</translation>
+    </message>
 </context>
 <context>
     <name>TIniFileExt</name>
@@ -1100,6 +1104,22 @@ Die Hilfe liegt hier:
         <source>Delete the plan &quot;%1&quot;? Its events (%2) and calendar entries (%3) go with it.</source>
         <translation>Den Plan „%1“ löschen? Seine Ereignisse (%2) und Kalendereinträge (%3) werden mitgelöscht.</translation>
     </message>
+    <message>
+        <source>The settings could not be saved: %1</source>
+        <translation>Die Einstellungen konnten nicht gespeichert werden: %1</translation>
+    </message>
+    <message>
+        <source>The computer may suspend: it cannot be kept awake</source>
+        <translation>Der Computer kann in den Ruhezustand gehen: Er kann nicht wach gehalten werden</translation>
+    </message>
+    <message>
+        <source>The system did not let Sorv keep the computer awake: %1</source>
+        <translation>Das System lässt Sorv den Computer nicht wach halten: %1</translation>
+    </message>
+    <message>
+        <source>Not possible here</source>
+        <translation>Hier nicht möglich</translation>
+    </message>
 </context>
 <context>
     <name>TMediaPlayer</name>
@@ -1286,6 +1306,14 @@ Die Hilfe liegt hier:
     <message>
         <source>Sorv ended</source>
         <translation>Sorv beendet</translation>
+    </message>
+    <message>
+        <source>Sorv&apos;s last run ended abnormally, after %1</source>
+        <translation>Der letzte Lauf von Sorv endete unerwartet, nach %1</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved: %1</source>
+        <translation>Die Einstellungen konnten nicht gespeichert werden: %1</translation>
     </message>
 </context>
 <context>
