@@ -7,8 +7,7 @@ THistory *AppHistory = nullptr;
 
 bool IsShownAsProblem(const TRunRecord &Record)
 {
-    return Record.IsProblem() || Record.Result == TRunResult::Warning ||
-           Record.Result == TRunResult::OutputLost;
+    return Record.IsProblem() || Record.Result == TRunResult::Warning;
 }
 
 THistory::THistory(const QString &FileName, QObject *Parent)
