@@ -1,7 +1,7 @@
 #include "app/MainTray.h"
 
+#include "app/SorvCore.h"
 #include "app/UtilTray.h"
-#include "engine/MedPlay.h"
 #include "engine/Scheduler.h"
 #include "model/Config.h"
 #include "platform/ErrorReport.h"
@@ -98,12 +98,7 @@ void TSorvMainForm::FormCreate()
     ExitRequested = false;
     SessionEnding = false;
     FindFolders();
-
-    AppConfig = new TAppConfig(SettingsPath);
-    AppConfig->Load();
-    CreateHistory();
-
-    CreateChannels();
+    Core = new TSorvCore(SettingsPath, TempFolder, this);
     CreateEventsWindow();
     CreateTrayAlert();
     qApp->installEventFilter(this);
@@ -126,18 +121,13 @@ void TSorvMainForm::FindFolders()
         DeleteFiles(TempFolder, QStringLiteral("*"));
 }
 
-void TSorvMainForm::CreateChannels()
-{
-    // Owned by this window, so they go after FormDestroy has saved.
-    CreateMediaPlayerForms(this, TempFolder);
-}
-
 void TSorvMainForm::CreateEventsWindow()
 {
-    // Its creation restores its position, fills the list and starts the scheduler.
-    MainEventsForm = new TMainEventsForm(this);
-    // The tray menu shows and drives the window's scheduler, as the window does.
-    TScheduler *scheduler = MainEventsForm->Scheduler();
+    // Its creation restores its position and fills the list; then the schedule starts.
+    MainEventsForm = new TMainEventsForm(Core->WindowServices(), this);
+    Core->Start();
+    // The tray menu shows and drives the scheduler, as the window does.
+    TScheduler *scheduler = Core->Scheduler();
     connect(scheduler, &TScheduler::MuteSwitched, this, [this](bool on) {
         if (ppTrayMute->isChecked() != on)
             ppTrayMute->setChecked(on);
@@ -157,22 +147,24 @@ void TSorvMainForm::FormDestroy()
     // The events window goes first: it stores its position and stops the timer.
     delete MainEventsForm;
     MainEventsForm = nullptr;
-    if (AppConfig) {
-        try {
-            AppConfig->Save();
-        } catch (const std::exception &error) {
-            // The user who chose Exit learns that the save failed; the end of a
-            // desktop session is never held up by a message box.
-            RecordSaveFailure(QString::fromUtf8(error.what()));
-            if (SessionEnding)
-                qWarning("%s", error.what());
-            else
-                ReportException(error);
-        }
-        delete AppConfig;
-        AppConfig = nullptr;
-    }
-    CloseHistory();
+    CloseCore();
+}
+
+void TSorvMainForm::CloseCore()
+{
+    if (!Core)
+        return;
+    const QString failure = Core->Close();
+    delete Core;
+    Core = nullptr;
+    if (failure.isEmpty())
+        return;
+    // The user who chose Exit learns that the save failed; the end of a desktop
+    // session is never held up by a message box.
+    if (SessionEnding)
+        qWarning("%s", qPrintable(failure));
+    else
+        ReportError(failure);
 }
 
 void TSorvMainForm::RequestExit()
@@ -285,11 +277,11 @@ void TSorvMainForm::ppTrayClick(QAction *Item)
             MainEventsForm->activateWindow();
         }
     } else if (Item == ppTrayMute) {
-        if (MainEventsForm)
-            MainEventsForm->Scheduler()->SetMuted(ppTrayMute->isChecked());
+        if (Core)
+            Core->Scheduler()->SetMuted(ppTrayMute->isChecked());
     } else if (Item == ppTrayDisable) {
-        if (MainEventsForm)
-            MainEventsForm->Scheduler()->SetDisabled(ppTrayDisable->isChecked());
+        if (Core)
+            Core->Scheduler()->SetDisabled(ppTrayDisable->isChecked());
     } else if (Item == ppTrayExit) {
         RequestExit();
     }

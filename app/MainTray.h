@@ -8,10 +8,12 @@ class QDBusConnection;
 class QMenu;
 class QSystemTrayIcon;
 class TSingleInstance;
+class TSorvCore;
 class TTrayAlert;
 
-// The hidden main window: owns the tray icon and menu, the playback channels and
-// the events window, runs the start-up and the orderly end of the program.
+// The hidden main window: owns the tray icon and menu, the program's core (the
+// settings, history, channels, scheduler and services, TSorvCore) and the events
+// window over it, runs the start-up and the orderly end of the program.
 class TSorvMainForm : public QWidget
 {
     Q_OBJECT
@@ -53,6 +55,8 @@ public:
     QAction *ppTrayExit = nullptr;
     // The tray hint (what comes next) and the warning when an event failed.
     TTrayAlert *TrayAlert = nullptr;
+    // What the tray and the events window show and drive.
+    TSorvCore *Core = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -65,13 +69,11 @@ private:
     bool FormCloseQuery();
     void FormClose();
     void FindFolders();
-    void CreateChannels();
     void CreateEventsWindow();
     void MinimizeApplication();
-    void CreateHistory();
-    void CloseHistory();
-    void RecordAbnormalEnd();
-    void RecordSaveFailure(const QString &Why);
+    void CloseCore();
+    // What the tray hint says when nothing is wrong, and whether the clock is kept right.
+    QString HintState() const;
     void CreateTrayAlert();
     void EventsWindowSeen(QEvent *Event);
 };

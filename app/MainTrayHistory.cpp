@@ -1,6 +1,7 @@
-// The main window's part in the history and the alerts: it opens the history beside
-// the settings file, and gives the tray icon its hint and its warning.
+// The main window's part in the alerts: it gives the tray icon its hint and its
+// warning, from the scheduler's state and the history.
 #include "app/MainTray.h"
+#include "app/SorvCore.h"
 #include "app/TrayAlert.h"
 #include "engine/Scheduler.h"
 #include "engine/SchedulerClock.h"
@@ -10,101 +11,41 @@
 #include "ui/HistoryPage.h"
 #include "ui/MainEvents.h"
 
-#include <QCheckBox>
 #include <QEvent>
-#include <QFileInfo>
-#include <QLocale>
 
-namespace {
-
-TRunRecord ProgramNote(const QString &Text)
+QString TSorvMainForm::HintState() const
 {
-    TRunRecord note;
-    note.Ran = SchedulerNow();
-    note.Result = TRunResult::Note;
-    note.Reason = Text;
-    return note;
-}
-
-// What the tray hint says when nothing is wrong.
-QString ScheduleState()
-{
-    if (!MainEventsForm || !AppConfig)
+    if (!Core || !AppConfig)
         return QString();
-    if (MainEventsForm->cbDisable->isChecked())
-        return TSorvMainForm::tr("Disabled");
-    if (MainEventsForm->cbMute->isChecked())
-        return TSorvMainForm::tr("Muted");
-    const TScheduler *scheduler = MainEventsForm->Scheduler();
-    return NextEventText(AppConfig->Events, SchedulerNow(),
-                         [scheduler](const TEventItem &Event, const QDate &Date) {
-                             return scheduler->RunsOn(Event, Date);
-                         });
-}
-
-// The state, and on a line of its own whether the clock is kept right.
-QString HintState()
-{
-    const QString state = ScheduleState();
-    const QString clock = MainEventsForm ? MainEventsForm->ClockNote() : QString();
+    const TScheduler *scheduler = Core->Scheduler();
+    QString state;
+    if (scheduler->IsDisabled())
+        state = tr("Disabled");
+    else if (scheduler->IsMuted())
+        state = tr("Muted");
+    else
+        state = NextEventText(AppConfig->Events, SchedulerNow(),
+                              [scheduler](const TEventItem &Event, const QDate &Date) {
+                                  return scheduler->RunsOn(Event, Date);
+                              });
+    // On a line of its own: whether the clock is kept right.
+    const QString clock = Core->ClockNote();
     if (clock.isEmpty())
         return state;
     return state.isEmpty() ? clock : state + QLatin1Char('\n') + clock;
 }
 
-} // namespace
-
-void TSorvMainForm::CreateHistory()
-{
-    const QString folder = QFileInfo(SettingsPath).absolutePath();
-    AppHistory = new THistory(folder + QStringLiteral("/History.db"), this);
-    AppHistory->KeepDays = AppConfig->HistoryDays;
-    AppHistory->Open();
-    RecordAbnormalEnd();
-    AppHistory->Record(ProgramNote(tr("Sorv started")));
-}
-
-// A run that was killed or crashed wrote no end: its history stops at its last record.
-void TSorvMainForm::RecordAbnormalEnd()
-{
-    const QList<TRunRecord> last = AppHistory->Newest(1);
-    if (last.isEmpty())
-        return;
-    const TRunRecord &record = last.first();
-    // In the language of the run that wrote it, which may not be this one's.
-    const bool ended =
-        record.Result == TRunResult::Note &&
-        (record.Reason == tr("Sorv ended") || record.Reason == QLatin1String("Sorv ended"));
-    if (ended)
-        return;
-    AppHistory->Record(ProgramNote(tr("Sorv's last run ended abnormally, after %1")
-                                       .arg(QLocale().toString(record.Ran, QLocale::ShortFormat))));
-}
-
-void TSorvMainForm::RecordSaveFailure(const QString &Why)
-{
-    if (AppHistory)
-        AppHistory->Record(ProgramNote(tr("The settings could not be saved: %1").arg(Why)));
-}
-
-void TSorvMainForm::CloseHistory()
-{
-    if (!AppHistory)
-        return;
-    AppHistory->Record(ProgramNote(tr("Sorv ended")));
-    delete AppHistory;
-    AppHistory = nullptr;
-}
-
 void TSorvMainForm::CreateTrayAlert()
 {
-    TrayAlert = new TTrayAlert(TrayIcon, HintState, this);
+    TrayAlert = new TTrayAlert(
+        TrayIcon, [this] { return HintState(); }, this);
     connect(AppHistory, &THistory::Recorded, TrayAlert, &TTrayAlert::RunRecorded);
     connect(AppHistory, &THistory::Trouble, TrayAlert, &TTrayAlert::Notify);
     // Whoever opens the events window or the History page has seen the warning.
     connect(MainEventsForm->tsHistory, &THistoryPage::Seen, TrayAlert, &TTrayAlert::Acknowledge);
-    for (QCheckBox *box : {MainEventsForm->cbMute, MainEventsForm->cbDisable})
-        connect(box, &QCheckBox::toggled, TrayAlert, &TTrayAlert::Refresh);
+    // Mute and Disable, switched from the window, the tray menu or by the scheduler.
+    connect(Core->Scheduler(), &TScheduler::MuteSwitched, TrayAlert, &TTrayAlert::Refresh);
+    connect(Core->Scheduler(), &TScheduler::DisableSwitched, TrayAlert, &TTrayAlert::Refresh);
 }
 
 void TSorvMainForm::EventsWindowSeen(QEvent *Event)

@@ -3,6 +3,7 @@
 // Both must stay well under one timer tick (2500 ms). Prints the median and the
 // worst of several runs. The window is shown (each due event repaints the list);
 // BENCH_HIDDEN=1 keeps it hidden, as the "Start Minimized" option does.
+#include "app/SorvCore.h"
 #include "engine/Scheduler.h"
 #include "engine/SchedulerClock.h"
 #include "model/Config.h"
@@ -54,7 +55,9 @@ int main(int argc, char **argv)
 
     QElapsedTimer timer;
     timer.start();
-    auto *form = new TMainEventsForm;
+    auto *core = new TSorvCore;
+    auto *form = new TMainEventsForm(core->WindowServices());
+    core->Start();
     std::printf("window created over %d events in %lld ms\n", EventCount, timer.elapsed());
     form->MyTimer->stop(); // only the passes below run
     form->Scheduler()->Stop();
@@ -79,6 +82,7 @@ int main(int argc, char **argv)
     Report("RefreshEventList, 10,000 rows", refresh);
 
     delete form;
+    delete core;
     delete AppConfig;
     return 0;
 }

@@ -7,8 +7,8 @@
 #include "engine/SoundDevices.h"
 #include "engine/VolumeLines.h"
 #include "model/Config.h"
+#include "model/RunMarks.h"
 #include "model/Schedule.h"
-#include "platform/Logind.h"
 #include "support/Exceptions.h"
 
 #include <QCoreApplication>
@@ -86,7 +86,7 @@ TScheduler::TScheduler(QObject *Parent)
     connect(FMinuteTimer, &QTimer::timeout, this, &TScheduler::Tick, Qt::QueuedConnection);
 }
 
-void TScheduler::Start()
+void TScheduler::Start(const QList<TRunRecord> &TodaysRecords)
 {
     FLastTick = QDateTime();
     FHandled.clear();
@@ -105,6 +105,7 @@ void TScheduler::Start()
             event->MarkTime = event->LastRun;
         }
     }
+    RestoreRunMarks(AppConfig->Events, TodaysRecords, today);
     Q_EMIT MarksChanged();
 }
 
@@ -682,7 +683,8 @@ void TScheduler::ExecuteShutdown()
 {
     // Sorv ends only for a power-off the system has taken on: refused (no right,
     // no logind), it goes on running the schedule, and the failure is reported.
-    const QString refusal = PowerOffRefusal();
+    const QString refusal =
+        FPowerOff ? FPowerOff() : tr("Sorv was given no way to power the computer off");
     if (!refusal.isEmpty())
         throw ESorvError(
             tr("The computer was not shut down: %1. Sorv goes on running.").arg(refusal));

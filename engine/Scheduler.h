@@ -5,9 +5,12 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
+
+#include <functional>
 
 class QTimer;
 class TEventItem;
@@ -40,12 +43,21 @@ class TScheduler : public QObject
     Q_OBJECT
 
 public:
+    // Asks the system to power the computer off: empty when it took the request on,
+    // else why not, for the user.
+    using TPowerOff = std::function<QString()>;
+
     explicit TScheduler(QObject *Parent = nullptr);
+
+    // How a shutdown event powers off; without one, shutdown events are refused.
+    void SetPowerOff(TPowerOff PowerOff) { FPowerOff = std::move(PowerOff); }
 
     // No minute counts as processed: the next tick runs the events of its minute
     // and of the MissedMinutes before it that have not run today. Starts the
     // minute timer, which ticks just after each minute of the clock begins.
-    void Start();
+    // What ran earlier today shows as done, or as TodaysRecords (today's history,
+    // newest first) say it ended: failed, missed or skipped.
+    void Start(const QList<TRunRecord> &TodaysRecords = {});
     // Stops the minute timer; ticks come only from outside.
     void Stop();
     // One tick: processes the minutes since the last pass, once each; and events
@@ -82,6 +94,7 @@ public:
     bool RunsOn(const TEventItem &Event, const QDate &Date) const;
 
     bool IsDisabled() const { return FDisabled; }
+    bool IsMuted() const { return FMuted; }
     // Mute pauses every channel and holds newly started ones; off resumes them.
     void SetMuted(bool On);
     // Disable stops every channel and suspends the schedule; minutes that pass
@@ -184,5 +197,6 @@ private:
     QTimer *FMinuteTimer = nullptr;
     bool FMuted = false;
     bool FDisabled = false;
+    TPowerOff FPowerOff;
     QString FStayAwake;
 };

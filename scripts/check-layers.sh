@@ -2,7 +2,8 @@
 # Checks the program's layers from their includes:
 #   support -> model -> platform -> engine -> ui -> app
 # A folder may include its own headers and those of the layers before it, never one
-# after it. GStreamer, ALSA and PulseAudio headers belong to engine/ only, D-Bus headers to
+# after it; the engine and the desktop services are side by side: engine/ includes
+# nothing of platform/ (the program hands the scheduler what it needs of it). GStreamer, ALSA and PulseAudio headers belong to engine/ only, D-Bus headers to
 # platform/ only, Qt SQL to the history store (model/History*.*) only, libical to the
 # calendar import (model/CalendarImport.*) only, and support/ and model/ use no Qt Gui
 # or Qt Widgets header.
@@ -50,6 +51,8 @@ check_include() { # layer file:line included-name quote-char
         rank=$(rank_of "$target")
         if ((rank > $(rank_of "$layer"))); then
             fault "$where" "$layer/ includes \"$name\" of the later layer $target/"
+        elif [[ $layer == engine && $target == platform ]]; then
+            fault "$where" "engine/ includes \"$name\": the engine does not use platform/"
         fi
         return
     fi

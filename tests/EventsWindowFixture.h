@@ -1,7 +1,9 @@
 #pragma once
 
-// A settings object, a clock the test moves and the events window around it.
+// A settings object, a clock the test moves, and the program's core with the events
+// window over it.
 
+#include "app/SorvCore.h"
 #include "engine/SchedulerClock.h"
 #include "model/Config.h"
 #include "support/FakeLogind.h"
@@ -29,6 +31,7 @@ public:
     ~EventsWindowFixture()
     {
         form.reset();
+        core.reset();
         delete AppConfig;
         AppConfig = nullptr;
         SetSchedulerClock({});
@@ -36,11 +39,14 @@ public:
 
     TEventList &events() { return AppConfig->Events; }
 
-    // Creates the window over the events added so far (its creation sorts them).
+    // Creates the core and the window over the events added so far (the window's
+    // creation sorts them), and starts the schedule.
     TMainEventsForm *open()
     {
-        form = std::make_unique<TMainEventsForm>();
+        core = std::make_unique<TSorvCore>();
+        form = std::make_unique<TMainEventsForm>(core->WindowServices());
         MainEventsForm = form.get();
+        core->Start();
         return form.get();
     }
 
@@ -89,5 +95,6 @@ public:
     QString iniPath;
     QDate today = QDate(2024, 3, 14);
     QDateTime now = QDateTime(today, QTime(6, 0));
+    std::unique_ptr<TSorvCore> core;
     std::unique_ptr<TMainEventsForm> form;
 };

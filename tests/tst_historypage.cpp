@@ -2,12 +2,12 @@
 // file it exports, over a real history database.
 #include "EventsWindowFixture.h"
 
+#include "engine/ChecksRunner.h"
 #include "model/Config.h"
 #include "model/History.h"
 #include "support/SlowSync.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
-#include "ui/ChecksRunner.h"
 #include "ui/HistoryPage.h"
 
 #include <QComboBox>

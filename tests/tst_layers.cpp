@@ -59,6 +59,8 @@ private Q_SLOTS:
             << "engine/Form.cpp" << QByteArray("#include \"ui/MainEvents.h\"\n");
         QTest::newRow("platform from the model")
             << "model/Off.cpp" << QByteArray("#include \"platform/Logind.h\"\n");
+        QTest::newRow("platform from the engine")
+            << "engine/Off.cpp" << QByteArray("#include \"platform/Logind.h\"\n");
         QTest::newRow("app from support")
             << "support/Tray.cpp" << QByteArray("#include \"app/MainTray.h\"\n");
     }
@@ -70,7 +72,7 @@ private Q_SLOTS:
         // The same includes in the layers allowed to use them pass.
         QVERIFY(writeFile(
             Root.filePath("engine/Ok.cpp"),
-            "#include <gst/gst.h>\n#include <alsa/asoundlib.h>\n#include \"platform/Logind.h\"\n"));
+            "#include <gst/gst.h>\n#include <alsa/asoundlib.h>\n#include \"model/Config.h\"\n"));
         QVERIFY(writeFile(Root.filePath("platform/Ok.cpp"),
                           "#include <QDBusConnection>\n#include <QWidget>\n"));
         QVERIFY(writeFile(Root.filePath("app/Ok.cpp"), "#include \"ui/MainEvents.h\"\n"));

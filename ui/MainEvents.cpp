@@ -1,12 +1,12 @@
 #include "ui/MainEvents.h"
 
+#include "engine/ChecksRunner.h"
 #include "engine/Scheduler.h"
 #include "model/Config.h"
 #include "platform/ErrorReport.h"
 #include "platform/HelpOpener.h"
 #include "platform/MsgBox.h"
 #include "support/Folders.h"
-#include "ui/ChecksRunner.h"
 #include "ui/EventForm.h"
 #include "ui/ScreenFit.h"
 
@@ -37,8 +37,10 @@ constexpr int kEventRole = Qt::UserRole;
 
 } // namespace
 
-TMainEventsForm::TMainEventsForm(QWidget *Owner)
-    : QWidget(Owner, Qt::Window), FScheduler(new TScheduler(this))
+TMainEventsForm::TMainEventsForm(const TMainEventsServices &Services, QWidget *Owner)
+    : QWidget(Owner, Qt::Window), ChecksAhead(Services.ChecksAhead),
+      SleepInhibitor(Services.SleepInhibitor), ClockSync(Services.ClockSync),
+      FScheduler(Services.Scheduler)
 {
     CreateControls();
     ConnectHandlers();
@@ -74,8 +76,6 @@ void TMainEventsForm::FormCreate()
     RefreshEventList();
     LoadOptions();
     UpdateStatusLabel();
-    FScheduler->Start();
-    RestoreMarksFromHistory();
     MyTimer->start();
 }
 

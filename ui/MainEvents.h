@@ -29,12 +29,21 @@ class THistoryPage;
 class TOutputOptions;
 class TChecksRunner;
 class TClockSync;
-class TResumeWatcher;
 class TSleepInhibitor;
+
+// What the events window shows and drives. The program makes them and outlives the
+// window (app/SorvCore.*); the window creates none of them.
+struct TMainEventsServices
+{
+    TScheduler *Scheduler = nullptr;
+    TChecksRunner *ChecksAhead = nullptr;
+    TSleepInhibitor *SleepInhibitor = nullptr;
+    TClockSync *ClockSync = nullptr;
+};
 
 // The events window: the event list with its commands, the Mute and Disable
 // switches, the information pages; it shows and drives the scheduler that runs
-// the events (TScheduler, which it owns).
+// the events (TScheduler, handed to it with the other services).
 // Created once at start-up; closing it only hides it.
 //
 // It passes on the scheduler's signals:
@@ -48,7 +57,7 @@ class TMainEventsForm : public QWidget
     Q_OBJECT
 
 public:
-    explicit TMainEventsForm(QWidget *Owner = nullptr);
+    explicit TMainEventsForm(const TMainEventsServices &Services, QWidget *Owner = nullptr);
     ~TMainEventsForm() override;
 
     // --- events list and commands
@@ -193,10 +202,9 @@ public:
     // Sorv's own wave and synth levels, where the sound card has no such control.
     QLabel *lbOwnLevels = nullptr;
     void UpdateOwnLevels();
-    // The desktop services that keep the schedule on time: the sleep inhibitor held
-    // while events are due, the resume from suspend, the clock's synchronisation.
+    // The desktop services that keep the schedule on time, shown here: the sleep
+    // inhibitor held while events are due, the clock's synchronisation.
     TSleepInhibitor *SleepInhibitor = nullptr;
-    TResumeWatcher *ResumeWatcher = nullptr;
     TClockSync *ClockSync = nullptr;
     TOutputOptions *gbOutputs = nullptr;
     TImageList imEventIconsE;
@@ -246,9 +254,6 @@ private:
     void CreateInfoPages();
     void CreateInfoPageControls();
     void CreateHistoryPage();
-    // After the scheduler's start: today's failed, missed and skipped runs keep their
-    // marks across a restart, as the history recorded them.
-    void RestoreMarksFromHistory();
     void CreateOutputOptions(QWidget *Options);
     void CreateOwnLevelsLine(QWidget *Options);
     TRunRecord FLastProblem;

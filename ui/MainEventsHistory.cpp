@@ -1,14 +1,10 @@
 // The events window's History page, beside the information pages below the list,
 // the status line that says what failed or will fail, and the checks ahead that
 // mark the rows of events that will fail.
-#include "engine/Scheduler.h"
-#include "engine/SchedulerClock.h"
+#include "engine/ChecksRunner.h"
 #include "model/Alerts.h"
 #include "model/Config.h"
-#include "model/EventList.h"
 #include "model/History.h"
-#include "model/RunMarks.h"
-#include "ui/ChecksRunner.h"
 #include "ui/HistoryPage.h"
 #include "ui/MainEvents.h"
 
@@ -18,14 +14,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolTip>
 
 namespace {
 
 constexpr int kMenuHeight = 120;
-// More records than any day's schedule makes.
-constexpr qint32 kDayRecordsLimit = 100000;
 
 // While the History page is the one shown, the lower panel takes half the window,
 // so that the table shows more than a few rows.
@@ -107,18 +100,12 @@ void TMainEventsForm::CreateHistoryPage()
     grid->addWidget(lbAlert, grid->rowCount(), 0, 1, 2);
 
     AddResImagePair(QStringLiteral("BTN_ICN_WARN"), &imWarnE, &imWarnD);
-    ChecksAhead = new TChecksRunner(this);
-    ChecksAhead->RunsOn = [this](const TEventItem &Event, const QDate &Date) {
-        return FScheduler->RunsOn(Event, Date);
-    };
     new TRowHints(this);
-    connect(ChecksAhead, &TChecksRunner::Finished, this, [this] {
-        lstEventList->viewport()->update();
-        UpdateAlertLine();
-    });
-    // Every run and program-wide action of the scheduler goes to the history.
-    if (AppHistory)
-        connect(FScheduler, &TScheduler::RunRecorded, AppHistory, &THistory::Record);
+    if (ChecksAhead)
+        connect(ChecksAhead, &TChecksRunner::Finished, this, [this] {
+            lstEventList->viewport()->update();
+            UpdateAlertLine();
+        });
     if (AppHistory) {
         connect(AppHistory, &THistory::Recorded, this, [this](const TRunRecord &Record) {
             if (Record.IsProblem())
@@ -132,19 +119,6 @@ void TMainEventsForm::CreateHistoryPage()
         FLastProblem = TRunRecord();
         UpdateAlertLine();
     });
-    // At start, once the window stands.
-    QTimer::singleShot(0, ChecksAhead, &TChecksRunner::Run);
-}
-
-void TMainEventsForm::RestoreMarksFromHistory()
-{
-    if (!AppHistory || !AppConfig)
-        return;
-    const QDate today = SchedulerNow().date();
-    THistoryFilter filter;
-    filter.Day = today;
-    RestoreRunMarks(AppConfig->Events, AppHistory->Newest(kDayRecordsLimit, filter), today);
-    lstEventList->viewport()->update();
 }
 
 QString TMainEventsForm::CheckWarning(const TEventItem *Event) const

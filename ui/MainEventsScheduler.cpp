@@ -1,5 +1,5 @@
 // The events window's side of the scheduler: its handlers pass each command to
-// the TScheduler it owns, and the switches, the status label and the list follow
+// the scheduler handed to it, and the switches, the status label and the list follow
 // the scheduler's signals.
 #include "ui/MainEvents.h"
 

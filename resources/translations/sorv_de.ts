@@ -1193,6 +1193,10 @@ Die Hilfe liegt hier:
         <translation>Der Computer wurde nicht heruntergefahren: %1. Sorv läuft weiter.</translation>
     </message>
     <message>
+        <source>Sorv was given no way to power the computer off</source>
+        <translation>Sorv hat keinen Weg bekommen, den Computer auszuschalten</translation>
+    </message>
+    <message>
         <source>Mute on</source>
         <translation>Stumm ein</translation>
     </message>

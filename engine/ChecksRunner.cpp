@@ -1,4 +1,4 @@
-#include "ui/ChecksRunner.h"
+#include "engine/ChecksRunner.h"
 
 #include "engine/MediaProbe.h"
 #include "engine/SchedulerClock.h"
@@ -31,7 +31,7 @@ void TChecksRunner::Run()
     QThreadPool::globalInstance()->start([events, self = QPointer<TChecksRunner>(this)] {
         const QList<TCheckFinding> findings =
             CheckAhead(events, [](const QString &File) { return ProbeMedia(File); });
-        // Back on the window's thread, where the runner may be gone by now.
+        // Back on the Qt thread, where the runner may be gone by now.
         QMetaObject::invokeMethod(
             qApp,
             [self, events, findings] {

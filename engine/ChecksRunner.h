@@ -10,7 +10,7 @@ class QTimer;
 
 // Runs the checks ahead over the program's event list: at start, after every
 // confirmed change and every hour. The files are looked at on a thread of the pool,
-// so that a slow share never holds up the window or the schedule. What it finds is
+// so that a slow share never holds up the windows or the schedule. What it finds is
 // kept by event, for the rows' marks and hints, and written to the history once.
 class TChecksRunner : public QObject
 {
