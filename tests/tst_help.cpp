@@ -8,7 +8,10 @@
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 
+#include <QDir>
+#include <QFile>
 #include <QObject>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -93,6 +96,38 @@ private Q_SLOTS:
         }
         for (const QString &name : boxNames)
             QVERIFY2(text.contains(paths[name]), qPrintable(text));
+    }
+
+    // Every page of the guide is compiled into the help file and has a place in its
+    // contents, and no page links to one that is not there.
+    void guideIsWholeAndLinked()
+    {
+        const QDir help(qEnvironmentVariable("SORV_SOURCE_DIR") +
+                        QStringLiteral("/resources/help"));
+        const auto read = [&help](const QString &name) {
+            QFile file(help.filePath(name));
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        };
+        const QString project = read(QStringLiteral("sorv.hhp"));
+        const QString contents = read(QStringLiteral("toc.hhc"));
+        QVERIFY2(!project.isEmpty() && !contents.isEmpty(), qPrintable(help.path()));
+        const QStringList pages = help.entryList({QStringLiteral("*.html")}, QDir::Files);
+        QVERIFY(pages.contains(QStringLiteral("index.html")));
+        static const QRegularExpression links(QStringLiteral(R"((?:href|src)="([^"#:]+)[^"]*")"));
+        for (const QString &page : pages) {
+            QVERIFY2(project.contains(QLatin1Char('\n') + page + QLatin1Char('\n')),
+                     qPrintable(page + QStringLiteral(" is not among the help file's [FILES]")));
+            QVERIFY2(contents.contains(QStringLiteral("\"%1\"").arg(page)),
+                     qPrintable(page + QStringLiteral(" is not in the contents")));
+            for (const auto &link : links.globalMatch(read(page))) {
+                const QString target = link.captured(1);
+                QVERIFY2(help.exists(target),
+                         qPrintable(page + QStringLiteral(" links to ") + target));
+                QVERIFY2(
+                    project.contains(QLatin1Char('\n') + target + QLatin1Char('\n')),
+                    qPrintable(target + QStringLiteral(" is not among the help file's [FILES]")));
+            }
+        }
     }
 
     void emptyPathOpensNothing()
