@@ -2,6 +2,7 @@
 
 #include "model/Config.h"
 #include "model/DayReport.h"
+#include "model/Schedule.h"
 #include "model/UIniFilesExt.h"
 
 #include <QCoreApplication>
@@ -41,9 +42,13 @@ int RunDayCommand(const QString &DateText, const QString &SettingsFile, QTextStr
     const QStringList Lines = DayReportLines(Config, Date);
     for (const QString &Line : Lines)
         Out << Line << '\n';
-    // Standard output stays empty for scripts; a person sees why nothing runs.
+    // Standard output stays empty for scripts; a person sees why nothing runs, and
+    // which events of the day never run because their time is out of range.
     if (Lines.isEmpty())
         Err << SilentDayText(Config.Plans, Date) << '\n';
+    for (const TEventItem *Event : NeverDueEventsOn(Config.Plans, Config.Events, Date))
+        Err << NeverDueReason(Event->Hour, Event->Minute) << ": "
+            << DayReportLine(*Event).replace(u'\t', u' ') << '\n';
     return 0;
 }
 

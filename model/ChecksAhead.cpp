@@ -2,17 +2,13 @@
 
 #include "model/Alerts.h"
 #include "model/EventList.h"
+#include "model/Schedule.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 
 namespace {
-
-bool IsTimeOfDay(int Hour, int Minute)
-{
-    return Hour >= 0 && Hour <= 23 && Minute >= 0 && Minute <= 59;
-}
 
 // The channel a media event plays on: numbers other than 2 to 5 give channel 1.
 qint32 PlayChannel(qint32 Channel)
@@ -50,20 +46,32 @@ QString FileProblem(const QString &FileName, const TMediaProbe &Probe)
 }
 
 // A channel some media event plays on before Index's time of day (or at it, earlier
-// in the list).
+// in the list), on the day the stop falls due: a media event of another plan or of
+// other weekdays leaves nothing for the stop to stop.
 bool PlaysBefore(const QList<TCheckEvent> &Events, qsizetype Index, qint32 Channel)
 {
     const TCheckEvent &stop = Events.at(Index);
     const int stopMinute = stop.Hour * 60 + stop.Minute;
+    const QDate day = stop.NextDue.date();
     for (qsizetype i = 0; i < Events.size(); ++i) {
         const TCheckEvent &media = Events.at(i);
         const int minute = media.Hour * 60 + media.Minute;
         if (media.EventType == etMedia && PlayChannel(media.Channel) == Channel &&
-            IsTimeOfDay(media.Hour, media.Minute) &&
+            IsTimeOfDay(media.Hour, media.Minute) && media.RunDays.contains(day) &&
             (minute < stopMinute || (minute == stopMinute && i < Index)))
             return true;
     }
     return false;
+}
+
+// The days of the next 24 hours (today and tomorrow) on which Event's schedule runs.
+QList<QDate> RunDays(const TEventItem &Event, const QDateTime &Now, const TCheckRunsOn &RunsOn)
+{
+    QList<QDate> days;
+    for (const QDate &day : {Now.date(), Now.date().addDays(1)})
+        if (!RunsOn || RunsOn(Event, day))
+            days.append(day);
+    return days;
 }
 
 } // namespace
@@ -82,6 +90,7 @@ QList<TCheckEvent> CheckSnapshot(const TEventList &Events, const QDateTime &Now,
         copy.Hour = event.Hour;
         copy.Minute = event.Minute;
         copy.NextDue = NextDue(event, Now, RunsOn);
+        copy.RunDays = RunDays(event, Now, RunsOn);
         copy.Description = EventShortName(event);
         if (event.EventType == etMedia) {
             const auto &media = static_cast<const TEventMediaItem &>(event);
@@ -105,10 +114,7 @@ QList<TCheckFinding> CheckAhead(const QList<TCheckEvent> &Events, const TMediaPr
         const TCheckEvent &event = Events.at(i);
         QString reason;
         if (!IsTimeOfDay(event.Hour, event.Minute)) {
-            reason = QCoreApplication::translate("ChecksAhead",
-                                                 "Never falls due: %1:%2 is not a time of day")
-                         .arg(event.Hour, 2, 10, QLatin1Char('0'))
-                         .arg(event.Minute, 2, 10, QLatin1Char('0'));
+            reason = NeverDueReason(event.Hour, event.Minute);
         } else if (!event.NextDue.isValid()) {
             continue; // not within the next 24 hours
         } else if (event.EventType == etMedia) {

@@ -24,7 +24,8 @@ struct TCheckEvent
     QString MediaFile;
     qint32 Volume = 0;
     QString Description;
-    QDateTime NextDue; // null when it does not fall due in the next 24 hours
+    QDateTime NextDue;    // null when it does not fall due in the next 24 hours
+    QList<QDate> RunDays; // today and tomorrow, where its plan and weekdays run it
 };
 
 // An event that will fail, and why.
@@ -47,6 +48,6 @@ QList<TCheckEvent> CheckSnapshot(const TEventList &Events, const QDateTime &Now,
 // Every event of the snapshot that will fail: an hour or minute out of range (it can
 // never fall due), a media file due within 24 hours that is missing, unreadable or
 // not audio (Probe is asked once per file), a media event at volume 0, a stop of a
-// channel that no earlier event of its day plays on. Touches the files: run it off
-// the window's thread.
+// channel that no earlier event of its day (its plan, its weekday) plays on. Touches the files: run
+// it off the window's thread.
 QList<TCheckFinding> CheckAhead(const QList<TCheckEvent> &Events, const TMediaProbe &Probe);

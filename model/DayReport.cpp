@@ -1,8 +1,11 @@
 #include "model/DayReport.h"
 
 #include "model/Config.h"
+#include "model/Schedule.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 
 namespace {
 
@@ -78,8 +81,21 @@ QStringList DayReportLines(const TDayPlans &Plans, const TEventList &Events, con
 {
     QStringList Lines;
     for (const TEventItem *Event : Plans.EventsOn(Events, Date))
-        Lines << DayReportLine(*Event);
+        if (IsTimeOfDay(Event->Hour, Event->Minute))
+            Lines << DayReportLine(*Event);
     return Lines;
+}
+
+std::vector<const TEventItem *> NeverDueEventsOn(const TDayPlans &Plans, const TEventList &Events,
+                                                 const QDate &Date)
+{
+    std::vector<const TEventItem *> Found = Plans.EventsOn(Events, Date);
+    Found.erase(std::remove_if(Found.begin(), Found.end(),
+                               [](const TEventItem *Event) {
+                                   return IsTimeOfDay(Event->Hour, Event->Minute);
+                               }),
+                Found.end());
+    return Found;
 }
 
 QStringList DayReportLines(const TAppConfig &Config, const QDate &Date)

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QStringList>
 
+#include <vector>
+
 class TAppConfig;
 class TDayPlans;
 class TEventItem;
@@ -16,6 +18,11 @@ class TEventList;
 QStringList DayReportLines(const TAppConfig &Config, const QDate &Date);
 QStringList DayReportLines(const TDayPlans &Plans, const TEventList &Events, const QDate &Date);
 QString DayReportLine(const TEventItem &Event);
+// The enabled events of Date's plan and weekday whose hour or minute is out of range
+// (from a hand-edited file): they never run, so the report leaves them out, and
+// whoever shows it says so.
+std::vector<const TEventItem *> NeverDueEventsOn(const TDayPlans &Plans, const TEventList &Events,
+                                                 const QDate &Date);
 // Why a date has no lines: "2026-12-21: Holidays (Christmas holidays): no events",
 // the plan that runs and, when an entry decides it, the entry's description.
 QString SilentDayText(const TDayPlans &Plans, const QDate &Date);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QString>
 #include <QTime>
 #include <QtGlobal>
 
@@ -14,6 +15,12 @@ bool SameHourMinute(const QDateTime &A, const QDateTime &B);
 
 // True when an event at Hour:Minute is due at DateTime.
 bool IsEventTime(quint16 Hour, quint16 Minute, const QDateTime &DateTime);
+
+// Whether Hour:Minute is a time of day. An event at another (from a hand-edited
+// settings file) never falls due.
+bool IsTimeOfDay(int Hour, int Minute);
+// Why an event at Hour:Minute never falls due, in the user's language.
+QString NeverDueReason(int Hour, int Minute);
 
 // True when the two hour-and-minute pairs are equal.
 bool SameTime(quint16 Hour1, quint16 Minute1, quint16 Hour2, quint16 Minute2);

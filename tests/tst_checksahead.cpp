@@ -2,6 +2,7 @@
 // they flag, and that a file removed an hour before its event is seen then.
 #include "engine/MediaProbe.h"
 #include "model/ChecksAhead.h"
+#include "model/DayPlans.h"
 #include "model/EventList.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void probeTellsAudioFromOtherFiles();
     void fileRemovedAnHourBeforeIsSeen();
     void disabledEventsAndOtherDaysAreLeftAlone();
+    void stopLooksAtTheDaysOwnPlays_data();
+    void stopLooksAtTheDaysOwnPlays();
 
 private:
     QString File(const QString &Name) const { return FDir.filePath(Name); }
@@ -128,6 +131,52 @@ void TstChecksAhead::disabledEventsAndOtherDaysAreLeftAlone()
     // Every day: the enabled one is looked at, the disabled one is not.
     QCOMPARE(Describe(Check(events, Seven)),
              QStringList{"2026-03-09 08:30 File not found: " + File("missing.mp3")});
+}
+
+// A stop has something to stop only where a media event on its channel runs before
+// it on the same day: of the day's plan and on the day's weekday.
+void TstChecksAhead::stopLooksAtTheDaysOwnPlays_data()
+{
+    QTest::addColumn<QString>("mediaPlan");
+    QTest::addColumn<quint8>("mediaDays");
+    QTest::addColumn<int>("stopHour");
+    QTest::addColumn<QString>("found"); // empty: nothing flagged
+
+    const QString flagged = "Stops channel 2, which no earlier event plays on";
+    const quint8 tuesday = Weekdays::Bit(2);
+    // 2026-03-09 is a Monday; the stop at 09:00 falls due today, the one at 06:00 tomorrow.
+    QTest::newRow("same plan, every day") << "Normal" << Weekdays::All << 9 << QString();
+    QTest::newRow("the play is another plan's") << "Half day" << Weekdays::All << 9 << flagged;
+    QTest::newRow("the play is on other weekdays")
+        << "Normal" << quint8(Weekdays::Bit(6) | Weekdays::Bit(7)) << 9 << flagged;
+    QTest::newRow("both tomorrow, the play on Tuesdays only")
+        << "Normal" << tuesday << 6 << QString();
+    QTest::newRow("the stop today, the play on Tuesdays only")
+        << "Normal" << tuesday << 9 << flagged;
+}
+
+void TstChecksAhead::stopLooksAtTheDaysOwnPlays()
+{
+    QFETCH(QString, mediaPlan);
+    QFETCH(quint8, mediaDays);
+    QFETCH(int, stopHour);
+    QFETCH(QString, found);
+
+    TDayPlans plans;
+    QCOMPARE(plans.AddPlan("Half day"), QString());
+    TEventList events;
+    const qint32 media = events.AddMedia(5, 0, -1, true, false, 2, File("bell.mp3"), 80);
+    events.Items(media)->Plan = mediaPlan;
+    events.Items(media)->Weekdays = mediaDays;
+    events.AddStop(quint16(stopHour), 0, -1, true, false, 2);
+    events.SortByTime();
+    const auto runsOn = [&plans](const TEventItem &Event, const QDate &Date) {
+        return plans.RunsOn(Event, Date);
+    };
+    QStringList reasons;
+    for (const TCheckFinding &finding : CheckAhead(CheckSnapshot(events, Seven, runsOn), {}))
+        reasons << finding.Reason;
+    QCOMPARE(reasons, found.isEmpty() ? QStringList() : QStringList{found});
 }
 
 SORV_TEST_GUILESS_MAIN(TstChecksAhead)

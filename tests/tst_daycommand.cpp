@@ -158,6 +158,22 @@ private Q_SLOTS:
         QCOMPARE(Run.ExitCode, 0);
     }
 
+    // An event whose time a hand edit put out of range never runs: it is not listed
+    // as a run, and standard error says why it is left out.
+    void outOfRangeTimeIsNoRun()
+    {
+        QVERIFY(writeFile(iniPath(), "[Events]\nCount=2\n"
+                                     "E001HH=7\nE001MM=55\nE001EN=1\nE001ET=1\nE001CH=1\n"
+                                     "E001MF=/bells/start.mp3\nE001VL=80\n"
+                                     "E002HH=25\nE002MM=61\nE002EN=1\nE002ET=1\nE002CH=2\n"
+                                     "E002MF=/bells/end.mp3\nE002VL=70\n"));
+        const TRun Run = run({"--day", "2026-12-17"}, environment());
+        QCOMPARE(Run.Out, QString("07:55\tNormal\tPlay\t1\t80%\t/bells/start.mp3\n"));
+        QCOMPARE(Run.Err, QString("Never falls due: 25:61 is not a time of day: "
+                                  "25:61 Normal Play 2 70% /bells/end.mp3\n"));
+        QCOMPARE(Run.ExitCode, 0);
+    }
+
     // Help and version answer at once, as command-line programs do, even while a
     // copy runs: it is not told, and no display is needed.
     void helpAndVersionAnswer_data()

@@ -365,6 +365,20 @@ void TstPlanWindows::calendarEntriesAndPreview()
     QCOMPARE(Again.PreviewLines(), QStringList({"07:55\tNormal\tPlay\t1\t80%\t/bells/start.mp3"}));
     Again.reject();
     QCOMPARE(AppConfig->Plans.Entries.size(), size_t(6));
+
+    // A time out of range from a hand-edited file is shown as never running, not as a run.
+    const qint32 Broken =
+        AppConfig->Events.AddMedia(25, 61, -1, true, false, 3, "/bells/x.mp3", 50);
+    TCalendarDialog WithBroken(*AppConfig);
+    WithBroken.ShowDate(QDate(2026, 12, 28));
+    QCOMPARE(WithBroken.PreviewLines(),
+             QStringList({"07:55\tNormal\tPlay\t1\t80%\t/bells/start.mp3"}));
+    QCOMPARE(WithBroken.lvPreview->topLevelItemCount(), 2);
+    const QTreeWidgetItem *Never = WithBroken.lvPreview->topLevelItem(1);
+    QCOMPARE(Never->text(0), QString("25:61"));
+    QCOMPARE(Never->toolTip(0), QString("Never falls due: 25:61 is not a time of day"));
+    WithBroken.reject();
+    AppConfig->Events.Delete(Broken);
 }
 
 void TstPlanWindows::calendarImport_data()

@@ -4,6 +4,8 @@
 #include "model/CalendarImport.h"
 #include "model/Config.h"
 #include "model/DayReport.h"
+#include "model/EventList.h"
+#include "model/Schedule.h"
 #include "platform/MsgBox.h"
 #include "ui/DateField.h"
 
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QStyle>
 #include <QTextCharFormat>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -235,6 +238,14 @@ void TCalendarDialog::MarkMonth()
     }
 }
 
+QStringList TCalendarDialog::PreviewFields(const QString &Line)
+{
+    QStringList Fields = Line.split(u'\t');
+    for (qsizetype I = 2; I < Fields.size() && I <= 3; ++I) // the kind and the channel
+        Fields[I] = DayReportFieldText(Fields[I]);
+    return Fields;
+}
+
 QStringList TCalendarDialog::PreviewLines() const
 {
     return DayReportLines(FPlans, FConfig.Events, calMonth->selectedDate());
@@ -253,11 +264,17 @@ void TCalendarDialog::UpdatePreview()
         Text += tr(" - no events");
     lbPreview->setText(Text);
     lvPreview->clear();
-    for (const QString &Line : Lines) {
-        QStringList Fields = Line.split(u'\t');
-        for (qsizetype I = 2; I < Fields.size() && I <= 3; ++I) // the kind and the channel
-            Fields[I] = DayReportFieldText(Fields[I]);
-        new QTreeWidgetItem(lvPreview, Fields);
+    for (const QString &Line : Lines)
+        new QTreeWidgetItem(lvPreview, PreviewFields(Line));
+    // Events of the day whose time is out of range: shown as never running, not as runs.
+    for (const TEventItem *Event : NeverDueEventsOn(FPlans, FConfig.Events, Date)) {
+        auto *Item = new QTreeWidgetItem(lvPreview, PreviewFields(DayReportLine(*Event)));
+        const QString Reason = NeverDueReason(Event->Hour, Event->Minute);
+        for (int Column = 0; Column < Item->columnCount(); ++Column) {
+            Item->setForeground(Column, palette().brush(QPalette::Disabled, QPalette::Text));
+            Item->setToolTip(Column, Reason);
+        }
+        Item->setIcon(0, style()->standardIcon(QStyle::SP_MessageBoxWarning));
     }
     lvPreview->header()->resizeSections(QHeaderView::ResizeToContents);
 }

@@ -87,6 +87,8 @@ private:
     void FillEntries();
     void MarkMonth();
     void UpdatePreview();
+    // A report line's fields as the preview shows them.
+    static QStringList PreviewFields(const QString &Line);
     void UpdateButtons();
     qint32 SelectedEntry() const;
     void sbEntryAddClick();
