@@ -1,6 +1,7 @@
 #include "model/Alerts.h"
 
 #include "model/EventList.h"
+#include "model/Schedule.h"
 #include "support/Translations.h"
 
 #include <QCoreApplication>
@@ -104,7 +105,7 @@ const TEventItem *NextEvent(const TEventList &Events, const QDateTime &Now, cons
         // An event of the current minute is still to come until it has run.
         const bool ahead = (minute > now || (minute == now && !event->Done && !event->Skipped)) &&
                            !event->HasRunFor(Now.date(), event->Hour, event->Minute);
-        if (!event->Enabled || event->Hour > 23 || event->Minute > 59 || !ahead ||
+        if (!event->Enabled || !IsTimeOfDay(event->Hour, event->Minute) || !ahead ||
             minute >= nextMinute)
             continue;
         if (RunsOn && !RunsOn(*event, Now.date()))
