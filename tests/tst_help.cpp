@@ -113,7 +113,7 @@ private Q_SLOTS:
         QVERIFY2(!project.isEmpty() && !contents.isEmpty(), qPrintable(help.path()));
         const QStringList pages = help.entryList({QStringLiteral("*.html")}, QDir::Files);
         QVERIFY(pages.contains(QStringLiteral("index.html")));
-        static const QRegularExpression links(QStringLiteral(R"((?:href|src)="([^"#:]+)[^"]*")"));
+        static const QRegularExpression links(QStringLiteral("(?:href|src)=\"([^\"#:]+)[^\"]*\""));
         for (const QString &page : pages) {
             QVERIFY2(project.contains(QLatin1Char('\n') + page + QLatin1Char('\n')),
                      qPrintable(page + QStringLiteral(" is not among the help file's [FILES]")));

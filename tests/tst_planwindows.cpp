@@ -370,7 +370,7 @@ void TstPlanWindows::calendarEntriesAndPreview()
     const qint32 Broken =
         AppConfig->Events.AddMedia(25, 61, -1, true, false, 3, "/bells/x.mp3", 50);
     TCalendarDialog WithBroken(*AppConfig);
-    WithBroken.ShowDate(QDate(2026, 12, 28));
+    WithBroken.ShowDate(QDate(2026, 12, 16));
     QCOMPARE(WithBroken.PreviewLines(),
              QStringList({"07:55\tNormal\tPlay\t1\t80%\t/bells/start.mp3"}));
     QCOMPARE(WithBroken.lvPreview->topLevelItemCount(), 2);
