@@ -90,14 +90,15 @@ void TSorvCore::RecordAbnormalEnd()
         return;
     const TRunRecord &record = last.first();
     // In the language of the run that wrote it, which may not be this one's.
-    const bool ended = record.Result == TRunResult::Note &&
-                       (record.Reason == QCoreApplication::translate("TSorvMainForm", "Sorv ended") ||
-                        record.Reason == QLatin1String("Sorv ended"));
+    const bool ended =
+        record.Result == TRunResult::Note &&
+        (record.Reason == QCoreApplication::translate("TSorvMainForm", "Sorv ended") ||
+         record.Reason == QLatin1String("Sorv ended"));
     if (ended)
         return;
-    AppHistory->Record(
-        ProgramNote(QCoreApplication::translate("TSorvMainForm", "Sorv's last run ended abnormally, after %1")
-                        .arg(QLocale().toString(record.Ran, QLocale::ShortFormat))));
+    AppHistory->Record(ProgramNote(
+        QCoreApplication::translate("TSorvMainForm", "Sorv's last run ended abnormally, after %1")
+            .arg(QLocale().toString(record.Ran, QLocale::ShortFormat))));
 }
 
 void TSorvCore::CreateServices()
@@ -167,7 +168,8 @@ QString TSorvCore::Close()
         } catch (const std::exception &Error) {
             if (AppHistory)
                 AppHistory->Record(
-                    ProgramNote(QCoreApplication::translate("TSorvMainForm", "The settings could not be saved: %1")
+                    ProgramNote(QCoreApplication::translate("TSorvMainForm",
+                                                            "The settings could not be saved: %1")
                                     .arg(QString::fromUtf8(Error.what()))));
             failure = ErrorText(Error);
         }
