@@ -144,7 +144,7 @@ void TSorvMainForm::CreateEventsWindow()
 void TSorvMainForm::FormDestroy()
 {
     qApp->removeEventFilter(this);
-    // The events window goes first: it stores its position and stops the timer.
+    // The events window goes first: it stores its position.
     delete MainEventsForm;
     MainEventsForm = nullptr;
     CloseCore();

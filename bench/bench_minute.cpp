@@ -109,12 +109,14 @@ TFigures Measure(TScheduler &Scheduler, MonitorListener &Listener, const QString
                 std::printf("  %s: %s\n", qPrintable(Record.Due.toString(QStringLiteral("HH:mm"))),
                             qPrintable(Record.Reason));
         });
-    QTimer tick; // the events window's 2.5 s tick
+    QTimer tick; // stands for the scheduler's 2.5 s MyTimer, at the phase chosen
     tick.setInterval(2500);
     QObject::connect(&tick, &QTimer::timeout, &Scheduler, &TScheduler::Tick);
     tick.start();
-    if (OnTheMinute)
+    if (OnTheMinute) {
         Scheduler.Start();
+        Scheduler.MyTimer->stop(); // the tick above stands for it
+    }
     for (int i = 1; i <= Minutes; ++i) {
         const QDateTime due = first.addSecs(60 * i);
         WaitUntil(due.addSecs(-1)); // the tone of the minute before has long ended
@@ -209,6 +211,7 @@ TBusyFigures MeasureBusy(TScheduler &Scheduler, THistory &History, const QString
     QObject::connect(&tick, &QTimer::timeout, &Scheduler, &TScheduler::Tick);
     tick.start();
     Scheduler.Start();
+    Scheduler.MyTimer->stop(); // the tick above stands for it
     TBusyFigures figures;
     for (int i = 1; i <= Minutes; ++i) {
         const QDateTime due = first.addSecs(60 * i);

@@ -59,8 +59,7 @@ int main(int argc, char **argv)
     auto *form = new TMainEventsForm(core->WindowServices());
     core->Start();
     std::printf("window created over %d events in %lld ms\n", EventCount, timer.elapsed());
-    form->MyTimer->stop(); // only the passes below run
-    form->Scheduler()->Stop();
+    form->Scheduler()->Stop(); // only the passes below run
     if (!qEnvironmentVariableIsSet("BENCH_HIDDEN"))
         form->show();
     QCoreApplication::processEvents();

@@ -30,6 +30,9 @@ constexpr qint32 kMinutesPerDay = 24 * 60;
 constexpr qint64 kLongestGapDays = 7;
 // The minute timer fires this long after the minute begins: never before it.
 constexpr int kMinuteTimerMarginMs = 5;
+constexpr int kMinuteMs = 60 * 1000;
+// MyTimer's period.
+constexpr int kTickMs = 2500;
 
 // Minutes counted on the wall clock: the local date and time of day as they read,
 // whatever the offset from UTC. An hour skipped when daylight saving begins is then
@@ -77,13 +80,20 @@ bool HasValidTime(const TEventItem &Event)
 } // namespace
 
 TScheduler::TScheduler(QObject *Parent)
-    : QObject(Parent), FOutputWatch(new TOutputWatch(this)), FMinuteTimer(new QTimer(this))
+    : QObject(Parent), MyTimer(new QTimer(this)), FOutputWatch(new TOutputWatch(this)),
+      FMinuteTimer(new QTimer(this)), FPrepareTimer(new QTimer(this))
 {
     connect(FOutputWatch, &TOutputWatch::Changed, this, &TScheduler::StatusChanged);
-    FMinuteTimer->setSingleShot(true);
-    FMinuteTimer->setTimerType(Qt::PreciseTimer);
-    // Queued, like the window's tick: a pass waiting in a dialog must not stop the timer.
-    connect(FMinuteTimer, &QTimer::timeout, this, &TScheduler::Tick, Qt::QueuedConnection);
+    MyTimer->setObjectName(QStringLiteral("MyTimer"));
+    MyTimer->setInterval(kTickMs);
+    // Queued: Qt never fires a timer again while its own handler runs, and a pass may
+    // wait in a message box or dialog; ticks must go on meanwhile.
+    connect(MyTimer, &QTimer::timeout, this, &TScheduler::MyTimerTimer, Qt::QueuedConnection);
+    for (QTimer *timer : {FMinuteTimer, FPrepareTimer}) {
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+        connect(timer, &QTimer::timeout, this, &TScheduler::Tick, Qt::QueuedConnection);
+    }
 }
 
 void TScheduler::Start(const QList<TRunRecord> &TodaysRecords)
@@ -92,6 +102,7 @@ void TScheduler::Start(const QList<TRunRecord> &TodaysRecords)
     FHandled.clear();
     FStarted = true;
     FMinuteTimer->start(0);
+    MyTimer->start();
     RestoreOwnLevels();
     // What ran earlier today, before a restart, shows as done.
     if (!AppConfig)
@@ -113,6 +124,13 @@ void TScheduler::Stop()
 {
     FStarted = false;
     FMinuteTimer->stop();
+    FPrepareTimer->stop();
+    MyTimer->stop();
+}
+
+void TScheduler::MyTimerTimer()
+{
+    Tick();
 }
 
 void TScheduler::AimMinuteTimer()
@@ -121,7 +139,13 @@ void TScheduler::AimMinuteTimer()
     // may have been set or the computer suspended since it was aimed.
     const QDateTime now = SchedulerNow();
     const qint64 intoMinute = now.time().second() * 1000 + now.time().msec();
-    FMinuteTimer->start(int(60000 - intoMinute + kMinuteTimerMarginMs));
+    FMinuteTimer->start(int(kMinuteMs - intoMinute + kMinuteTimerMarginMs));
+    // The tick it brings prepares the next minute's media events (PrepareAhead).
+    const qint64 prepareAt = kMinuteMs - PrepareLeadSeconds * 1000 + kMinuteTimerMarginMs;
+    qint64 untilPrepare = prepareAt - intoMinute;
+    if (untilPrepare <= 0)
+        untilPrepare += kMinuteMs;
+    FPrepareTimer->start(int(untilPrepare));
 }
 
 void TScheduler::Tick()

@@ -58,8 +58,13 @@ public:
     // What ran earlier today shows as done, or as TodaysRecords (today's history,
     // newest first) say it ended: failed, missed or skipped.
     void Start(const QList<TRunRecord> &TodaysRecords = {});
-    // Stops the minute timer; ticks come only from outside.
+    // Stops the timers; ticks come only from outside.
     void Stop();
+    // The 2.5 s tick, started by Start: it catches what the minute timer cannot see
+    // coming (the clock set, an event stored for the current minute).
+    QTimer *MyTimer = nullptr;
+    // Its handler: a tick.
+    void MyTimerTimer();
     // One tick: processes the minutes since the last pass, once each; and events
     // stored for the current minute after its pass. Nothing while disabled. A tick
     // that comes while a pass lets messages run is done when that pass has ended.
@@ -195,6 +200,8 @@ private:
     bool FStarted = false;
     // Fires a few milliseconds after the next minute begins, on the wall clock.
     QTimer *FMinuteTimer = nullptr;
+    // Fires when the next minute's media events are to be prepared.
+    QTimer *FPrepareTimer = nullptr;
     bool FMuted = false;
     bool FDisabled = false;
     TPowerOff FPowerOff;

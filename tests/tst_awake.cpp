@@ -236,7 +236,7 @@ private Q_SLOTS:
         f->tickAt(6, 59, 50);
         QTRY_COMPARE(logind.heldInhibitors().size(), 1); // the watch is in place as well
         // No timer ticks from here on: only the resume can run the pass.
-        form->MyTimer->stop();
+        form->Scheduler()->MyTimer->stop();
         form->Scheduler()->Stop();
         f->now = QDateTime(f->today, QTime(7, 0, 40));
         logind.prepareForSleep(true);

@@ -3,6 +3,7 @@
 // file written after every confirmed change.
 #include "EventsWindowFixture.h"
 
+#include "engine/Scheduler.h"
 #include "platform/HelpOpener.h"
 #include "support/FakeLogind.h"
 #include "support/Folders.h"
@@ -302,7 +303,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(form));
         QVERIFY(form->close());
         QVERIFY(!form->isVisible());
-        QVERIFY(form->MyTimer->isActive());
+        QVERIFY(form->Scheduler()->MyTimer->isActive());
     }
 
     void storedPositionIsRestoredUnlessASizeIsZero_data()

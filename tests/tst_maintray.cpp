@@ -1,5 +1,6 @@
 #include "app/MainTray.h"
 #include "app/UtilTray.h"
+#include "engine/Scheduler.h"
 #include "model/Config.h"
 #include "model/History.h"
 #include "support/FakeLogind.h"
@@ -96,7 +97,7 @@ private Q_SLOTS:
         TSorvMainForm form;
         QVERIFY(MainEventsForm);
         QVERIFY(!MainEventsForm->isVisible());
-        QVERIFY(MainEventsForm->MyTimer->isActive());
+        QVERIFY(MainEventsForm->Scheduler()->MyTimer->isActive());
     }
 
     void closeFromOutsideIsRefused()
@@ -111,7 +112,7 @@ private Q_SLOTS:
         QVERIFY(!form.ExitRequested);
         // The program hides in the tray and goes on.
         QVERIFY(!MainEventsForm->isVisible());
-        QVERIFY(MainEventsForm->MyTimer->isActive());
+        QVERIFY(MainEventsForm->Scheduler()->MyTimer->isActive());
     }
 
     void exitSavesSettingsAndEvents_data()

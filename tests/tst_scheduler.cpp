@@ -361,7 +361,7 @@ private Q_SLOTS:
             QCOMPARE(records[0].Reason,
                      "The computer was not shut down: " + why + ". Sorv goes on running.");
             QCOMPARE(f->marks(), QStringLiteral("F"));
-            QVERIFY(f->form->MyTimer->isActive());
+            QVERIFY(f->form->Scheduler()->MyTimer->isActive());
         }
     }
 
@@ -388,8 +388,8 @@ private Q_SLOTS:
     void theTimerTicksEvery2500ms()
     {
         TMainEventsForm *form = open();
-        QVERIFY(form->MyTimer->isActive());
-        QCOMPARE(form->MyTimer->interval(), 2500);
+        QVERIFY(form->Scheduler()->MyTimer->isActive());
+        QCOMPARE(form->Scheduler()->MyTimer->interval(), 2500);
         // The real timer drives the pass too.
         f->events().AddClose(7, 0, -1, true, false);
         form->RefreshEventList();
@@ -404,7 +404,7 @@ private Q_SLOTS:
         f->events().AddClose(7, 0, 1, true, false);
         f->events().AddClose(7, 1, 2, true, false);
         TMainEventsForm *form = open();
-        form->MyTimer->setInterval(50);
+        form->Scheduler()->MyTimer->setInterval(50);
         int ranWhileWaiting = 0;
         onRun = [&] {
             if (ran.size() != 1)

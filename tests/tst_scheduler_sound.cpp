@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -166,6 +167,23 @@ private Q_SLOTS:
         f->tickAt(8, 20, 1);
         QCOMPARE(ChannelForm(1)->PreparedFile(), QString());
         QCOMPARE(channelStates(), QStringLiteral("---P-"));
+    }
+
+    // The scheduler's own timer prepares them: no tick from outside, none of MyTimer's.
+    void theSchedulerPreparesAheadOnItsOwnTimer()
+    {
+        f->events().AddMedia(8, 15, -1, true, false, 4, other, 90);
+        // A clock that runs, from a few seconds before the preparing begins: the first
+        // tick, at the start, comes too early to prepare.
+        QElapsedTimer running;
+        running.start();
+        const QDateTime start(f->today, QTime(8, 14, 52));
+        SetSchedulerClock([running, start] { return start.addMSecs(running.elapsed()); });
+        f->open();
+        f->form->Scheduler()->MyTimer->stop();
+        QCOMPARE(ChannelForm(4)->PreparedFile(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(ChannelForm(4)->PreparedFile(), other, 5000);
+        QVERIFY(SchedulerNow() < QDateTime(f->today, QTime(8, 15)));
     }
 
     void muteHoldsChannelsAndNewlyStartedOnes()

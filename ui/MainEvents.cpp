@@ -76,7 +76,6 @@ void TMainEventsForm::FormCreate()
     RefreshEventList();
     LoadOptions();
     UpdateStatusLabel();
-    MyTimer->start();
 }
 
 void TMainEventsForm::RestorePosition()
@@ -92,7 +91,6 @@ void TMainEventsForm::FormDestroy()
 {
     if (AppConfig)
         AppConfig->WindowRect = CurrentPlace();
-    MyTimer->stop();
 }
 
 QRect TMainEventsForm::CurrentPlace() const
@@ -148,9 +146,6 @@ void TMainEventsForm::ConnectHandlers()
     connect(sbHelp, &QToolButton::clicked, this, &TMainEventsForm::sbHelpClick);
     connect(cbMute, &QCheckBox::toggled, this, &TMainEventsForm::cbMuteClick);
     connect(cbDisable, &QCheckBox::toggled, this, &TMainEventsForm::cbDisableClick);
-    // Queued: Qt never fires a timer again while its own handler runs, and a pass may
-    // wait in a message box or dialog; ticks must go on meanwhile.
-    connect(MyTimer, &QTimer::timeout, this, &TMainEventsForm::MyTimerTimer, Qt::QueuedConnection);
     // A selection the user clears (Ctrl+click) disables the list commands too.
     connect(lstEventList, &QListWidget::itemSelectionChanged, this,
             &TMainEventsForm::UpdateButtons);

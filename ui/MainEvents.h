@@ -77,6 +77,7 @@ public:
 
     // --- scheduler (the window shows and drives Scheduler())
     TScheduler *Scheduler() const { return FScheduler; }
+    // A tick of the scheduler, as its MyTimer gives one; what fails is reported.
     void MyTimerTimer();
     void ExecuteEvent(TEventItem *Event);
     void PlayMedia(qint32 Channel, const QString &FileName, qint32 Volume);
@@ -209,7 +210,6 @@ public:
     TOutputOptions *gbOutputs = nullptr;
     TImageList imEventIconsE;
     TImageList imEventIconsD;
-    QTimer *MyTimer = nullptr;
 
     // Fixed texts read by position.
     QStringList lstMsg;    // 0: the delete question

@@ -184,9 +184,6 @@ void TMainEventsForm::CreateControls()
     layout->addWidget(pnMenu);
     CreateInfoPages();
 
-    MyTimer = new QTimer(this);
-    MyTimer->setObjectName(QStringLiteral("MyTimer"));
-    MyTimer->setInterval(2500);
     FPlaceSave = new QTimer(this);
     FPlaceSave->setSingleShot(true);
     FPlaceSave->setInterval(1000);

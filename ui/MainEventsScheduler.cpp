@@ -41,7 +41,7 @@ void TMainEventsForm::MyTimerTimer()
 {
     // An event's failure is its run's record and the pass goes on with the next one;
     // only what fails outside the events (none expected) reaches the error report.
-    RunReported([this] { FScheduler->Tick(); });
+    RunReported([this] { FScheduler->MyTimerTimer(); });
 }
 
 void TMainEventsForm::ExecuteEvent(TEventItem *Event)
