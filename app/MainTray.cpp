@@ -1,12 +1,12 @@
 #include "app/MainTray.h"
 
+#include "app/ProgramFolders.h"
 #include "app/SorvCore.h"
 #include "app/UtilTray.h"
 #include "engine/Scheduler.h"
 #include "model/Config.h"
 #include "platform/ErrorReport.h"
 #include "platform/TrayHost.h"
-#include "support/Files.h"
 #include "support/Folders.h"
 #include "ui/MainEvents.h"
 
@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -25,11 +24,6 @@ TSorvMainForm *SorvMainForm = nullptr;
 namespace {
 
 const QString AppCaption = QStringLiteral("Sorv");
-
-bool ensureFolder(const QString &path)
-{
-    return QDir().mkpath(path);
-}
 
 } // namespace
 
@@ -106,19 +100,7 @@ void TSorvMainForm::FormCreate()
 
 void TSorvMainForm::FindFolders()
 {
-    ExeFolder = QApplication::applicationDirPath() + QLatin1Char('/');
-    DataFolder = GetSpecialFolderPath(CSIDL_COMMON_APPDATA);
-    HelpFile = ExeFolder + QStringLiteral("SORV.CHM");
-    SettingsPath = ExeFolder + QStringLiteral("SORV.INI");
-    if (DataFolder.isEmpty())
-        return;
-    DataFolder += QStringLiteral("SORV/");
-    ensureFolder(DataFolder);
-    TempFolder = DataFolder + QStringLiteral("Temp/");
-    ensureFolder(TempFolder);
-    SettingsPath = DataFolder + QStringLiteral("SORV.INI");
-    if (QDir(TempFolder).exists())
-        DeleteFiles(TempFolder, QStringLiteral("*"));
+    SettingsPath = FindProgramFolders();
 }
 
 void TSorvMainForm::CreateEventsWindow()

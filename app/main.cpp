@@ -3,6 +3,7 @@
 #include "app/MainTray.h"
 #include "app/SingleInstance.h"
 #include "app/SorvApplication.h"
+#include "app/SorvService.h"
 #include "app/UnixSignals.h"
 #include "support/Translations.h"
 
@@ -44,6 +45,8 @@ int main(int argc, char *argv[])
 {
     if (const int Done = CommandLineAnswer(argc, argv); Done >= 0)
         return Done;
+    if (IsServiceCommand(argc, argv))
+        return RunService(argc, argv);
     TSorvApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sorv"));
     // Names the desktop entry, so desktops (Wayland's app id) show its name and icon.
