@@ -3,6 +3,7 @@
 #include "engine/MediaCopy.h"
 #include "engine/MediaPlayer.h"
 #include "engine/OutputChime.h"
+#include "engine/OutputWatch.h"
 #include "engine/SoundDevices.h"
 #include "engine/SoundEngine.h"
 #include "engine/VolumePlayer.h"
@@ -211,6 +212,7 @@ void TMediaPlayerForm::StopPlayback()
     }
     for (TMediaPlayer *player : {FPlayerA, FPlayerB})
         removeFile(player->FileName);
+    Q_EMIT Stopped();
 }
 
 bool TMediaPlayerForm::IsPlaying() const
@@ -272,9 +274,12 @@ void TMediaPlayerForm::MediaPlayerBNotify(TMediaPlayer *)
 
 void TMediaPlayerForm::SetOutputDevice(const QString &Device)
 {
+    const bool changed = Device != FOutputDevice;
     FOutputDevice = Device;
     FPlayerA->SetOutputDevice(Device);
     FPlayerB->SetOutputDevice(Device);
+    if (changed)
+        Q_EMIT OutputDeviceChanged();
 }
 
 QString TMediaPlayerForm::OutputWarning() const
@@ -285,7 +290,7 @@ QString TMediaPlayerForm::OutputWarning() const
     QStringList problems;
     if (!there)
         problems << TMediaPlayer::tr("Output \"%1\" is missing: playing on the default output")
-                        .arg(FOutputDevice);
+                        .arg(OutputDeviceName(FOutputDevice));
     if (device && (device->Muted || device->VolumePercent == 0))
         problems << TMediaPlayer::tr("Output muted");
     return problems.join(QStringLiteral("; "));

@@ -65,6 +65,12 @@ public:
     TMediaPlayer *const MediaPlayerA;
     TMediaPlayer *const MediaPlayerB;
 
+Q_SIGNALS:
+    // The channel was stopped (by StopPlayback, also the one a start begins with).
+    void Stopped();
+    // SetOutputDevice gave it another device.
+    void OutputDeviceChanged();
+
 protected:
     // Channel Number, owned by Owner, making its copies in TempFolder (ending with '/').
     TMediaPlayerForm(QObject *Owner, qint32 Number, const QString &TempFolder);

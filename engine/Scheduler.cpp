@@ -84,6 +84,7 @@ TScheduler::TScheduler(QObject *Parent)
       FMinuteTimer(new QTimer(this)), FPrepareTimer(new QTimer(this))
 {
     connect(FOutputWatch, &TOutputWatch::Changed, this, &TScheduler::StatusChanged);
+    connect(FOutputWatch, &TOutputWatch::Lost, this, &TScheduler::RecordOutputLost);
     MyTimer->setObjectName(QStringLiteral("MyTimer"));
     MyTimer->setInterval(kTickMs);
     // Queued: Qt never fires a timer again while its own handler runs, and a pass may
@@ -366,7 +367,33 @@ void TScheduler::FinishRun(TEventItem *Event, TRunRecord &Record, bool Today)
         Event->MarkTime = Record.Ran;
     }
     Q_EMIT MarksChanged();
+    KeepChannelRun(Record);
     Q_EMIT RunRecorded(Record);
+}
+
+void TScheduler::KeepChannelRun(const TRunRecord &Record)
+{
+    const bool plays =
+        Record.Result == TRunResult::Played || Record.Result == TRunResult::PlayedMuted;
+    if (Record.EventType == etMedia && plays && Record.Channel >= 1 &&
+        Record.Channel < qint32(FChannelRuns.size()))
+        FChannelRuns[size_t(Record.Channel)] = Record;
+}
+
+void TScheduler::RecordOutputLost(qint32 Channel, const QString &Device)
+{
+    // A record of its own, beside the run's: the run started where it should.
+    TRunRecord record;
+    if (Channel >= 1 && Channel <= kChannels)
+        record = FChannelRuns.at(size_t(Channel));
+    record.EventType = etMedia;
+    record.Channel = Channel;
+    record.Ran = SchedulerNow();
+    record.Result = TRunResult::OutputLost;
+    record.Reason = tr("\"%1\" was disconnected; channel %2 plays on the default output")
+                        .arg(Device)
+                        .arg(Channel);
+    Q_EMIT RunRecorded(record);
 }
 
 TEventItem *TScheduler::FindListed(const TEventItem *Event, quint64 Serial) const
@@ -614,6 +641,7 @@ void TScheduler::ExecuteByHand(TEventItem *Event)
         listed->MarkTime = record.Ran;
     }
     Q_EMIT MarksChanged();
+    KeepChannelRun(record);
     Q_EMIT RunRecorded(record);
 }
 

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 class QTimer;
@@ -106,7 +107,9 @@ public:
     // while it is on are not caught up afterwards.
     void SetDisabled(bool On);
     // "DISABLED", "NO SOUNDS" or empty, from the two switches; else "NO DEVICE" while
-    // a channel plays on the default output because its chosen device is missing.
+    // a channel plays on the default output because its chosen device is missing (from
+    // its start, or since the device went away under it) until the device is back or
+    // the channel stops.
     QString StatusText() const;
     // Which channels those are, in words (empty when none).
     QString StatusDetails() const;
@@ -158,6 +161,10 @@ private:
     bool RunDue(TEventPassCursor &Pass, const TDue &Due, qint64 Now, qint32 PassId);
     // Marks the event (when still listed and due today) and records the run.
     void FinishRun(TEventItem *Event, TRunRecord &Record, bool Today);
+    // Keeps a media run's record as what its channel plays.
+    void KeepChannelRun(const TRunRecord &Record);
+    // Records that Device went away under the run that plays on Channel.
+    void RecordOutputLost(qint32 Channel, const QString &Device);
     TEventItem *FindListed(const TEventItem *Event, quint64 Serial) const;
     // Holds a media event of the pass that finds no sound output; whether it did.
     bool HoldMedia(const TEventItem &Event, const TRunRecord &Record, bool Today, qint32 PassId);
@@ -184,6 +191,8 @@ private:
     TOutputWatch *FOutputWatch = nullptr;
     // What was wrong with the output of the event that ran last (a run's warning).
     QString FRunWarning;
+    // The run each channel started last, by channel number (0 unused).
+    std::array<TRunRecord, 6> FChannelRuns;
     QDateTime FPreparedFor; // the minute whose media events are prepared
     // Events dealt with in the minute of FLastTick, by serial: an event stored for
     // that minute after its pass is one not among them.

@@ -35,6 +35,9 @@ struct SinkMonitor::Private
     bool everConnected = false;
     QList<SinkInfo> sinks;
     QString defaultName;
+    // Every device's description as last seen: a device that went away is still
+    // named so in what the program says about it.
+    std::map<QString, QString> descriptions;
 
     // A listing in progress: the server's default and its sinks, published together.
     int pendingParts = 0;
@@ -185,6 +188,8 @@ void SinkMonitor::Private::publish(bool isConnected, const QList<SinkInfo> &list
         everConnected = everConnected || isConnected;
         sinks = list;
         defaultName = defaultSink;
+        for (const SinkInfo &sink : list)
+            descriptions[sink.Name] = sink.Description;
     }
     notify();
 }
@@ -252,6 +257,13 @@ std::optional<SinkInfo> SinkMonitor::find(const QString &name) const
             return sink;
     }
     return std::nullopt;
+}
+
+QString SinkMonitor::describe(const QString &name) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    const auto seen = d->descriptions.find(name);
+    return seen == d->descriptions.end() ? QString() : seen->second;
 }
 
 int SinkMonitor::addListener(std::function<void()> listener)

@@ -39,6 +39,9 @@ public:
     // The named device, or the server's default one for an empty name; none when the
     // server does not offer it (or no server is connected).
     std::optional<SinkInfo> find(const QString &name) const;
+    // The name shown to people for the named device: its description now, or when it
+    // was last there; empty for a device not seen since the program started.
+    QString describe(const QString &name) const;
 
     // Listener is called on the monitor's own thread, with no lock of the monitor
     // held, after every change of the list (and of the connection). Returns an id

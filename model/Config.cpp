@@ -19,6 +19,11 @@ QString OutputKey(size_t Index)
     return QStringLiteral("Channel") + QString::number(Index + 1);
 }
 
+QString OutputNameKey(size_t Index)
+{
+    return OutputKey(Index) + QStringLiteral("Name");
+}
+
 // Far beyond any screen; within it a rectangle's edges never overflow an int,
 // whatever a hand-edited file holds.
 constexpr qint32 kFarthestPixel = 1 << 30;
@@ -63,8 +68,10 @@ void TAppConfig::LoadFromIni(const TIniFileExt &Ini)
     const QRect Was = WindowRect;
     WindowRect = QRect(read("Left", Was.x()), read("Top", Was.y()), read("Width", Was.width()),
                        read("Height", Was.height()));
-    for (size_t i = 0; i < Outputs.size(); ++i)
+    for (size_t i = 0; i < Outputs.size(); ++i) {
         Outputs[i] = Ini.ReadString(SectionOutputs, OutputKey(i), QString()).trimmed();
+        OutputNames[i] = Ini.ReadString(SectionOutputs, OutputNameKey(i), QString()).trimmed();
+    }
     Plans.LoadFromIni(Ini);
     Events.LoadFromIni(Ini);
     Plans.AdoptEvents(Events);
@@ -98,6 +105,8 @@ void TAppConfig::SaveToIni(TIniFileExt &Ini) const
     for (size_t i = 0; i < Outputs.size(); ++i) {
         if (!Outputs[i].isEmpty() || Ini.ValueExists(SectionOutputs, OutputKey(i)))
             Ini.WriteString(SectionOutputs, OutputKey(i), Outputs[i]);
+        if (!OutputNames[i].isEmpty() || Ini.ValueExists(SectionOutputs, OutputNameKey(i)))
+            Ini.WriteString(SectionOutputs, OutputNameKey(i), OutputNames[i]);
     }
     Events.SaveToIni(Ini);
     Plans.SaveToIni(Ini);
@@ -111,6 +120,25 @@ QString TAppConfig::OutputOf(qint32 Channel) const
 
 void TAppConfig::SetOutputOf(qint32 Channel, const QString &Device)
 {
-    if (Channel >= 1 && Channel <= qint32(Outputs.size()))
-        Outputs[size_t(Channel - 1)] = Device.trimmed();
+    if (Channel < 1 || Channel > qint32(Outputs.size()))
+        return;
+    const size_t index = size_t(Channel - 1);
+    if (Outputs[index] != Device.trimmed())
+        OutputNames[index].clear();
+    Outputs[index] = Device.trimmed();
+}
+
+void TAppConfig::SetOutputNameOf(qint32 Channel, const QString &Name)
+{
+    if (Channel >= 1 && Channel <= qint32(OutputNames.size()))
+        OutputNames[size_t(Channel - 1)] = Name.trimmed();
+}
+
+QString TAppConfig::OutputNameOf(const QString &Device) const
+{
+    for (size_t i = 0; i < Outputs.size(); ++i) {
+        if (!Device.isEmpty() && Outputs[i] == Device && !OutputNames[i].isEmpty())
+            return OutputNames[i];
+    }
+    return QString();
 }

@@ -38,7 +38,14 @@ public:
     // the default output.
     std::array<QString, 5> Outputs;
     QString OutputOf(qint32 Channel) const;
+    // Sets the device of Channel; another device drops the name kept for the old one.
     void SetOutputOf(qint32 Channel, const QString &Device);
+    // The description of each chosen device as it was when chosen, so that a device
+    // that is away from the start is still named as people know it; empty: unknown.
+    std::array<QString, 5> OutputNames;
+    void SetOutputNameOf(qint32 Channel, const QString &Name);
+    // The kept name of Device, chosen for any channel; empty when none is kept.
+    QString OutputNameOf(const QString &Device) const;
     // Position and size of the events window, in pixels; the window applies it
     // only when neither its width nor its height is 0.
     QRect WindowRect;

@@ -7,7 +7,8 @@ THistory *AppHistory = nullptr;
 
 bool IsShownAsProblem(const TRunRecord &Record)
 {
-    return Record.IsProblem() || Record.Result == TRunResult::Warning;
+    return Record.IsProblem() || Record.Result == TRunResult::Warning ||
+           Record.Result == TRunResult::OutputLost;
 }
 
 THistory::THistory(const QString &FileName, QObject *Parent)

@@ -23,8 +23,8 @@ enum : int
 };
 
 // The stored words of the results and the triggers, by their enum's order.
-const char *const ResultWords[] = {"played", "set",  "stopped", "skipped",     "missed",
-                                   "failed", "note", "warning", "played muted"};
+const char *const ResultWords[] = {"played", "set",  "stopped", "skipped",      "missed",
+                                   "failed", "note", "warning", "played muted", "output lost"};
 const char *const TriggerWords[] = {"schedule", "catch-up", "by hand"};
 
 template <typename Enum, size_t N>
@@ -45,6 +45,9 @@ QDateTime TimeFromText(const QString &Text)
 {
     return Text.isEmpty() ? QDateTime() : QDateTime::fromString(Text, Qt::ISODateWithMs);
 }
+
+// The results IsShownAsProblem counts, as the query that finds them asks.
+constexpr char ProblemResults[] = "result IN ('failed', 'missed', 'warning', 'output lost')";
 
 const char *const Columns =
     "due, ran, kind, channel, file, volume, started, result, reason, description";
@@ -117,6 +120,8 @@ void THistoryWriter::Disconnect()
 bool THistoryWriter::CreateSchema()
 {
     QSqlQuery query(Database());
+    const QByteArray problems =
+        QByteArray("CREATE INDEX IF NOT EXISTS runs_trouble ON runs (id) WHERE ") + ProblemResults;
     const char *const statements[] = {
         "CREATE TABLE IF NOT EXISTS runs (id INTEGER PRIMARY KEY, day TEXT NOT NULL, "
         "due TEXT, ran TEXT NOT NULL, "
@@ -125,8 +130,9 @@ bool THistoryWriter::CreateSchema()
         "CREATE INDEX IF NOT EXISTS runs_ran ON runs (ran)",
         "CREATE INDEX IF NOT EXISTS runs_day ON runs (day)",
         // The page's "Problems only" finds the newest problems without reading every run.
-        "CREATE INDEX IF NOT EXISTS runs_problems ON runs (id) "
-        "WHERE result IN ('failed', 'missed', 'warning')",
+        // The index of the results that were problems before outputs were watched goes.
+        "DROP INDEX IF EXISTS runs_problems",
+        problems.constData(),
     };
     for (const char *statement : statements)
         if (!Execute(query, statement))
@@ -346,7 +352,7 @@ QList<TRunRecord> THistoryWriter::Query(qint32 Limit, const THistoryFilter &Filt
 {
     QString sql = QStringLiteral("SELECT %1 FROM runs WHERE 1").arg(QLatin1String(Columns));
     if (Filter.ProblemsOnly)
-        sql += QStringLiteral(" AND result IN ('failed', 'missed', 'warning')");
+        sql += QStringLiteral(" AND ") + QLatin1String(ProblemResults);
     if (Filter.Day.isValid())
         sql += QStringLiteral(" AND day = ?");
     sql += QStringLiteral(" ORDER BY id DESC LIMIT ?");

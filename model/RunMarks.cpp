@@ -31,7 +31,7 @@ void RestoreRunMarks(TEventList &Events, const QList<TRunRecord> &Records, const
         for (const TRunRecord &record : Records) {
             const TRunResult result = record.Result;
             if (result == TRunResult::Note || result == TRunResult::Warning ||
-                !IsScheduledRunOf(record, *event, Today))
+                result == TRunResult::OutputLost || !IsScheduledRunOf(record, *event, Today))
                 continue;
             event->Skipped = result == TRunResult::Skipped;
             event->Missed = result == TRunResult::Missed;

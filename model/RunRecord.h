@@ -24,6 +24,7 @@ enum class TRunResult : quint8
     Note,        // no event: Mute, Disable, Stop ALL, start, end, a failed save
     Warning,     // a check ahead found that the event will fail; Reason says why
     PlayedMuted, // a media file started while Mute was on: nothing was heard
+    OutputLost,  // the output chosen for the channel of a run went away while it played
 };
 
 // One line of the program's history: a run of an event, or a program-wide action

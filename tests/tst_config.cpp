@@ -415,6 +415,7 @@ void TstConfig::outputDevicesRoundTrip()
 {
     WriteFile("[Outputs]\n"
               "Channel2=usb-speaker\n"
+              "Channel2Name=USB speaker\n"
               "Channel5= \"hdmi-out\" \n"
               "Channel6=ignored\n"
               "Extra=keep me\n");
@@ -425,25 +426,35 @@ void TstConfig::outputDevicesRoundTrip()
     QCOMPARE(Config.OutputOf(2), QStringLiteral("usb-speaker"));
     QCOMPARE(Config.OutputOf(0), QString());
     QCOMPARE(Config.OutputOf(6), QString());
+    // A device's name as people know it is kept beside it.
+    QCOMPARE(Config.OutputNameOf(QStringLiteral("usb-speaker")), QStringLiteral("USB speaker"));
+    QCOMPARE(Config.OutputNameOf(QStringLiteral("hdmi-out")), QString());
 
-    // Back to the default, another one chosen: the rest of the section stays.
+    // Back to the default, another one chosen: the rest of the section stays, and the
+    // name of the device given up goes with it.
     Config.SetOutputOf(2, QString());
     Config.SetOutputOf(3, QStringLiteral("alsa_output.pci-0000_00_1f.3.analog-stereo"));
+    Config.SetOutputNameOf(3, QStringLiteral("Built-in Audio"));
     Config.SetOutputOf(9, QStringLiteral("nowhere"));
+    QCOMPARE(Config.OutputNameOf(QStringLiteral("usb-speaker")), QString());
     Config.Save();
     const QByteArray Saved = ReadFile();
     QVERIFY2(Saved.startsWith("[Outputs]\n"
                               "Channel2=\n"
+                              "Channel2Name=\n"
                               "Channel5=hdmi-out\n"
                               "Channel6=ignored\n"
                               "Extra=keep me\n"
-                              "Channel3=alsa_output.pci-0000_00_1f.3.analog-stereo\n"),
+                              "Channel3=alsa_output.pci-0000_00_1f.3.analog-stereo\n"
+                              "Channel3Name=Built-in Audio\n"),
              Saved.constData());
     TAppConfig Again(FPath);
     Again.Load();
     QCOMPARE(
         QList<QString>(Again.Outputs.begin(), Again.Outputs.end()),
         QList<QString>({"", "", "alsa_output.pci-0000_00_1f.3.analog-stereo", "", "hdmi-out"}));
+    QCOMPARE(Again.OutputNameOf(QStringLiteral("alsa_output.pci-0000_00_1f.3.analog-stereo")),
+             QStringLiteral("Built-in Audio"));
 }
 
 SORV_TEST_MAIN(TstConfig)

@@ -192,7 +192,10 @@ void TstHistory::roundTrip()
         late.Trigger = TRunTrigger::CatchUp;
         late.MediaFile = QStringLiteral("/srv/bells/ende – ß.mp3");
         const TRunRecord muted = Run(Morning.addSecs(185), TRunResult::PlayedMuted);
-        written = {note, manual, late, muted};
+        const TRunRecord lost =
+            Run(Morning.addSecs(190), TRunResult::OutputLost,
+                QStringLiteral("\"Hall\" was disconnected; channel 2 plays on the default output"));
+        written = {note, manual, late, muted, lost};
         for (const TRunRecord &record : written)
             history.Record(record);
     }
@@ -202,6 +205,9 @@ void TstHistory::roundTrip()
     QCOMPARE(read.size(), written.size());
     for (int i = 0; i < read.size(); ++i)
         QCOMPARE(Describe(read.at(i)), Describe(written.at(written.size() - 1 - i)));
+    // The file's problems are the failed run and the lost output.
+    QCOMPARE(Reasons(again.Newest(10, {true, QDate()})),
+             (QStringList{written.at(4).Reason, written.at(2).Reason}));
     QVERIFY(again.SetAside().isEmpty());
 }
 

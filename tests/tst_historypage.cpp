@@ -86,6 +86,7 @@ private Q_SLOTS:
     void failedRunShowsBelowTheListUntilHistoryIsSeen();
     void failedAndMissedRunsKeepTheirMarksAcrossARestart();
     void passDoesNotWaitForTheHistory();
+    void lostOutputIsAProblemOfItsRun();
 
 private:
     THistoryPage *OpenPage();
@@ -362,6 +363,23 @@ void TstHistoryPage::passDoesNotWaitForTheHistory()
                              .arg(record.Due.toString(QStringLiteral("HH:mm")))
                              .arg(record.Channel));
     QCOMPARE(runs, (QStringList{"07:30 1", "07:30 2", "07:30 3", "07:30 4"}));
+}
+
+// An output that went away under a playing run is a problem of that run's own.
+void TstHistoryPage::lostOutputIsAProblemOfItsRun()
+{
+    FHistory->Record(
+        Media(QTime(11, 0), 95000, TRunResult::OutputLost,
+              QStringLiteral("\"Hall\" was disconnected; channel 1 plays on the default output")));
+    THistoryPage *page = OpenPage();
+    page->cbHistoryShow->setCurrentIndex(1); // Problems only
+    QCOMPARE(Rows(page),
+             (QStringList{
+                 "2026-03-09 | 11:00 | 11:01:35 | /srv/bells/end, loud.mp3 (80%) | Output lost: "
+                 "\"Hall\" was disconnected; channel 1 plays on the default output",
+                 "2026-03-09 | 10:45 | 10:45:00 | /srv/bells/end, loud.mp3 (80%) | "
+                 "Failed: File not found: /srv/bells/end, loud.mp3",
+             }));
 }
 
 SORV_TEST_MAIN(TstHistoryPage)

@@ -1,12 +1,14 @@
 // Where the channels sound: each on the output device chosen for it, on the default
-// output while that device is away and back on it when it returns; an event that
-// finds the sound server not up yet waits for it; a muted output is told with the run.
+// output while that device is away and back on it when it returns, which the status
+// line and the history tell; an event that finds the sound server not up yet waits
+// for it; a muted output is told with the run.
 #include "EventsWindowFixture.h"
 
 #include "engine/MedPlay.h"
 #include "engine/MediaPlayer.h"
 #include "engine/Scheduler.h"
 #include "engine/SoundDevices.h"
+#include "engine/SoundEngine.h"
 #include "model/UIniFilesExt.h"
 #include "support/Exceptions.h"
 #include "support/Folders.h"
@@ -31,6 +33,8 @@ using namespace SoundAnalysis;
 namespace {
 
 const QString Second = QStringLiteral("second");
+// A device whose description is not its name: what the program says names it so.
+const QString Porch = QStringLiteral("porch_speaker");
 // One tone per channel, so that a recording tells which channels sound in it.
 constexpr int ChannelHz[] = {0, 330, 550, 770, 990, 1210};
 constexpr double Heard = 0.03; // a channel's tone level in a recording of its device
@@ -39,6 +43,12 @@ constexpr double Silent = 0.005;
 bool sinkListed(const QString &name)
 {
     return SoundEngine::SinkMonitor::instance().find(name).has_value();
+}
+
+// Listed, and the engine plays on it.
+bool deviceReady(const QString &name)
+{
+    return sinkListed(name) && SoundEngine::Engine::instance().deviceThere(name);
 }
 
 } // namespace
@@ -61,6 +71,7 @@ private:
         return m_media.filePath(QStringLiteral("ch%1.wav").arg(channel));
     }
     TScheduler *scheduler() const { return f->form->Scheduler(); }
+    QLabel *status() const { return f->form->findChild<QLabel *>(QStringLiteral("lbStatus")); }
 
     // The level of a channel's tone in a recording (its middle, away from the edges).
     static double level(const Recording &rec, qint32 channel)
@@ -145,6 +156,8 @@ private Q_SLOTS:
             QVERIFY2(m_pulse.start(), qPrintable(m_pulse.errorText()));
         if (!sinkListed(Second))
             QVERIFY(m_pulse.addSink(Second, QStringLiteral("Second")));
+        if (sinkListed(Porch))
+            QVERIFY(m_pulse.removeSink(Porch));
         QVERIFY(setMute(false) && setVolume(100));
     }
 
@@ -176,16 +189,17 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!sinkListed(Second), 10000);
         QCOMPARE(soundingOnWithin(QStringLiteral("testsink"), {2}, QStringLiteral("2"), 10000),
                  QStringLiteral("2"));
+        QTRY_COMPARE_WITH_TIMEOUT(scheduler()->StatusText(), QStringLiteral("NO DEVICE"), 10000);
         // An event on that channel now plays on the default output, and says so.
         const TRunRecord run = execute(2);
         QCOMPARE(run.Result, TRunResult::Played);
-        QVERIFY2(run.Reason.contains(QStringLiteral("\"second\" is missing")),
+        QVERIFY2(run.Reason.contains(QStringLiteral("\"Second\" is missing")),
                  qPrintable(run.Reason));
         QCOMPARE(scheduler()->StatusText(), QStringLiteral("NO DEVICE"));
         auto *status = f->form->findChild<QLabel *>(QStringLiteral("lbStatus"));
         QVERIFY(status && !status->isHidden());
         QCOMPARE(status->toolTip(),
-                 QStringLiteral("Channel 2 plays on the default output: \"second\" is missing"));
+                 QStringLiteral("Channel 2 plays on the default output: \"Second\" is missing"));
         QCOMPARE(soundingOnWithin(QStringLiteral("testsink"), {2}, QStringLiteral("2"), 10000),
                  QStringLiteral("2"));
 
@@ -213,15 +227,113 @@ private Q_SLOTS:
         QCOMPARE(run.Trigger, TRunTrigger::Schedule);
         QCOMPARE(run.Result, TRunResult::Played);
         QCOMPARE(run.Reason,
-                 QStringLiteral("Output \"second\" is missing: playing on the default output"));
+                 QStringLiteral("Output \"Second\" is missing: playing on the default output"));
         QCOMPARE(f->marks(), QStringLiteral("D"));
         auto *status = f->form->findChild<QLabel *>(QStringLiteral("lbStatus"));
         QVERIFY(status && !status->isHidden());
         QCOMPARE(status->text(), QStringLiteral("NO DEVICE"));
         QCOMPARE(status->toolTip(),
-                 QStringLiteral("Channel 2 plays on the default output: \"second\" is missing"));
+                 QStringLiteral("Channel 2 plays on the default output: \"Second\" is missing"));
         QCOMPARE(soundingOnWithin(QStringLiteral("testsink"), {2}, QStringLiteral("2"), 10000),
                  QStringLiteral("2"));
+
+        // Stopped, the channel plays nowhere: nothing is missing any more.
+        f->events().AddStop(7, 31, -1, true, false, 2);
+        f->tickAt(7, 31, 1);
+        QCOMPARE(f->marks(), QStringLiteral("DD"));
+        QVERIFY(status->isHidden());
+        QCOMPARE(scheduler()->StatusDetails(), QString());
+    }
+
+    // Unplugged while the channel plays: the status line says so and the history has a
+    // record of it that names the device as people know it, until the device is back
+    // or the channel stops.
+    void aDeviceLostWhilePlayingIsTold_data()
+    {
+        QTest::addColumn<QString>("until");
+        QTest::newRow("the device is back") << QStringLiteral("back");
+        QTest::newRow("a stop of the channel") << QStringLiteral("stop");
+        QTest::newRow("Stop ALL") << QStringLiteral("stop all");
+    }
+    void aDeviceLostWhilePlayingIsTold()
+    {
+        QFETCH(QString, until);
+        QVERIFY(m_pulse.addSink(Porch, QStringLiteral("Porch")));
+        QTRY_VERIFY_WITH_TIMEOUT(deviceReady(Porch), 10000);
+        AppConfig->SetOutputOf(3, Porch);
+        const TRunRecord run = execute(3);
+        QCOMPARE(run.Result, TRunResult::Played);
+        QCOMPARE(run.Reason, QString());
+        QVERIFY(status()->isHidden());
+
+        m_records.clear();
+        QVERIFY(m_pulse.removeSink(Porch));
+        QTRY_VERIFY_WITH_TIMEOUT(!status()->isHidden(), 10000);
+        QCOMPARE(status()->text(), QStringLiteral("NO DEVICE"));
+        QCOMPARE(status()->toolTip(),
+                 QStringLiteral("Channel 3 plays on the default output: \"Porch\" is missing"));
+        QCOMPARE(m_records.size(), 1);
+        const TRunRecord lost = m_records.at(0);
+        QCOMPARE(lost.Result, TRunResult::OutputLost);
+        QCOMPARE(
+            lost.Reason,
+            QStringLiteral("\"Porch\" was disconnected; channel 3 plays on the default output"));
+        // The record belongs to the run that plays there.
+        QCOMPARE(lost.EventType, quint8(etMedia));
+        QCOMPARE(lost.Channel, 3);
+        QCOMPARE(lost.MediaFile, toneFile(3));
+        QCOMPARE(lost.Trigger, TRunTrigger::Manual);
+        QCOMPARE(lost.Description, run.Description);
+        QVERIFY(lost.Ran >= run.Ran);
+        QCOMPARE(soundingOnWithin(QStringLiteral("testsink"), {3}, QStringLiteral("3"), 10000),
+                 QStringLiteral("3"));
+
+        if (until == QLatin1String("back")) {
+            QVERIFY(m_pulse.addSink(Porch, QStringLiteral("Porch")));
+            QTRY_VERIFY_WITH_TIMEOUT(status()->isHidden(), 10000);
+            // Still watched: gone again, it is told again.
+            QVERIFY(m_pulse.removeSink(Porch));
+            QTRY_VERIFY_WITH_TIMEOUT(!status()->isHidden(), 10000);
+            QCOMPARE(m_records.size(), 2);
+            QCOMPARE(m_records.at(1).Result, TRunResult::OutputLost);
+            QVERIFY(m_pulse.addSink(Porch, QStringLiteral("Porch")));
+            QTRY_VERIFY_WITH_TIMEOUT(status()->isHidden(), 10000);
+        } else {
+            if (until == QLatin1String("stop")) {
+                TEventStopItem stop(6, 1, 0, true, false, 3);
+                scheduler()->ExecuteByHand(&stop);
+            } else {
+                scheduler()->StopAllAndClearMarks();
+            }
+            QVERIFY(status()->isHidden()); // at once
+        }
+        QCOMPARE(scheduler()->StatusText(), QString());
+        QCOMPARE(scheduler()->StatusDetails(), QString());
+    }
+
+    // A device away since the program started was never described by the server: it is
+    // named as it was when chosen, kept in the settings, else by its name.
+    void aDeviceAwayFromTheStartIsNamedAsKept_data()
+    {
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("name kept") << QStringLiteral("Stage") << QStringLiteral("Stage");
+        QTest::newRow("none kept") << QString() << QStringLiteral("usb_never_seen");
+    }
+    void aDeviceAwayFromTheStartIsNamedAsKept()
+    {
+        QFETCH(QString, kept);
+        QFETCH(QString, shown);
+        AppConfig->SetOutputOf(4, QStringLiteral("usb_never_seen"));
+        AppConfig->SetOutputNameOf(4, kept);
+        const TRunRecord run = execute(4);
+        QCOMPARE(run.Result, TRunResult::Played);
+        QCOMPARE(
+            run.Reason,
+            QStringLiteral("Output \"%1\" is missing: playing on the default output").arg(shown));
+        QCOMPARE(
+            status()->toolTip(),
+            QStringLiteral("Channel 4 plays on the default output: \"%1\" is missing").arg(shown));
     }
 
     void aMutedOutputIsToldWithTheRun_data()
@@ -297,6 +409,9 @@ private Q_SLOTS:
         TIniFileExt saved(f->iniPath);
         QCOMPARE(saved.ReadString(QStringLiteral("Outputs"), QStringLiteral("Channel3"), QString()),
                  Second);
+        QCOMPARE(
+            saved.ReadString(QStringLiteral("Outputs"), QStringLiteral("Channel3Name"), QString()),
+            QStringLiteral("Second"));
         const QString wav = m_pulse.folder() + QStringLiteral("/chime.wav");
         QVERIFY(m_pulse.startRecording(wav, Second));
         ErrorReportRecorder errors;

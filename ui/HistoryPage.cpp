@@ -110,6 +110,9 @@ QString HistoryResultText(const TRunRecord &Record)
     case TRunResult::Warning:
         text = THistoryPage::tr("Will fail");
         break;
+    case TRunResult::OutputLost:
+        text = THistoryPage::tr("Output lost");
+        break;
     case TRunResult::Note:
         return QString();
     }

@@ -1,6 +1,7 @@
 #include "ui/OutputOptions.h"
 
 #include "engine/MedPlay.h"
+#include "engine/OutputWatch.h"
 #include "engine/SoundDevices.h"
 #include "model/Config.h"
 #include "platform/ErrorReport.h"
@@ -77,7 +78,7 @@ void TOutputOptions::Reload()
             list->addItem(device.second, device.first);
         // A device that is away (unplugged) stays chosen, and says so.
         if (!chosen.isEmpty() && list->findData(chosen) < 0)
-            list->addItem(tr("%1 (not connected)").arg(chosen), chosen);
+            list->addItem(tr("%1 (not connected)").arg(OutputDeviceName(chosen)), chosen);
         list->setCurrentIndex(qMax(0, list->findData(chosen)));
     }
 }
@@ -96,6 +97,7 @@ void TOutputOptions::Chosen(qint32 Channel)
     if (device == AppConfig->OutputOf(Channel))
         return;
     AppConfig->SetOutputOf(Channel, device);
+    AppConfig->SetOutputNameOf(Channel, SoundEngine::SinkMonitor::instance().describe(device));
     if (TMediaPlayerForm *form = ChannelForm(Channel))
         form->SetOutputDevice(device);
     Q_EMIT Changed();
