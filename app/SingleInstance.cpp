@@ -13,6 +13,9 @@
 namespace {
 
 constexpr int ConnectTimeoutMs = 1000;
+// How long a status request waits for the whole answer.
+constexpr int AnswerTimeoutMs = 5000;
+const QByteArray StatusRequest = QByteArrayLiteral("status");
 
 QString displayName()
 {
@@ -79,6 +82,26 @@ bool TSingleInstance::notifyRunningCopy()
     return true;
 }
 
+bool TSingleInstance::askStatus(QString &Answer)
+{
+    const QString path = socketPath();
+    if (path.isEmpty())
+        return false;
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(ConnectTimeoutMs))
+        return false;
+    socket.write(StatusRequest + '\n');
+    // The answer ends when the running copy closes the connection.
+    QByteArray answer;
+    while (socket.state() == QLocalSocket::ConnectedState &&
+           socket.waitForReadyRead(AnswerTimeoutMs))
+        answer += socket.readAll();
+    answer += socket.readAll();
+    Answer = QString::fromUtf8(answer);
+    return !answer.isEmpty();
+}
+
 bool TSingleInstance::listen()
 {
     const QString path = socketPath();
@@ -107,8 +130,14 @@ void TSingleInstance::readNotice()
         connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
         auto drain = [this, client] {
             while (client->canReadLine()) {
-                if (client->readLine().trimmed() == QByteArray::number(WM_SECOND_INSTANCE))
+                const QByteArray line = client->readLine().trimmed();
+                if (line == QByteArray::number(WM_SECOND_INSTANCE)) {
                     Q_EMIT secondInstance();
+                } else if (line == StatusRequest && FStatusAnswer) {
+                    client->write(FStatusAnswer().toUtf8());
+                    client->disconnectFromServer(); // after what is written
+                    return;
+                }
             }
         };
         connect(client, &QLocalSocket::readyRead, this, drain);

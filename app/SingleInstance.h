@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QLocalServer;
 
 // One running copy per user and display. The first copy listens on a local
@@ -26,6 +28,11 @@ public:
     // Starts listening for later copies; false when the socket cannot be made.
     bool listen();
 
+    // What the running copy answers to a status request ("sorv --status").
+    void setStatusAnswer(std::function<QString()> Answer) { FStatusAnswer = std::move(Answer); }
+    // Asks the running copy for its status; false when none answers.
+    bool askStatus(QString &Answer);
+
 Q_SIGNALS:
     void secondInstance();
 
@@ -33,4 +40,5 @@ private:
     void readNotice();
 
     QLocalServer *FServer = nullptr;
+    std::function<QString()> FStatusAnswer;
 };

@@ -4,6 +4,7 @@
 #include "app/ProgramFolders.h"
 #include "app/SingleInstance.h"
 #include "app/SorvCore.h"
+#include "app/StatusReport.h"
 #include "app/UnixSignals.h"
 #include "engine/ChecksRunner.h"
 #include "engine/Scheduler.h"
@@ -131,6 +132,7 @@ int RunService(int argc, char *argv[])
         else
             QCoreApplication::quit();
     });
+    instance.setStatusAnswer([&service] { return StatusReport(*service.Core()); });
     service.Start();
     const int result = QCoreApplication::exec();
     // The history's "Sorv ended" note, recorded at the close, is the log's last line.

@@ -76,6 +76,17 @@ class TstService : public QObject
         return process;
     }
 
+    std::unique_ptr<QProcess> startStatus()
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(QLatin1String(name));
+        process->setProcessEnvironment(environment);
+        process->start(sorvPath(), {"--status"});
+        return process;
+    }
+
     // Running means listening for a later copy.
     bool waitRunning(QProcess &Process)
     {
@@ -114,6 +125,35 @@ private Q_SLOTS:
         QVERIFY2(m_pulse.start(), qPrintable(m_pulse.errorText()));
         m_tone = m_media.filePath(QStringLiteral("Bell.wav"));
         QVERIFY(TestMedia::MakeTone(m_tone, 0.4));
+    }
+
+    // "sorv --status" asks the running service and prints its state; with none
+    // running it says so and ends with 3.
+    void statusTellsWhetherSorvRuns()
+    {
+        QVERIFY(QDir().mkpath(m_env.dataHome() + "/SORV"));
+        {
+            TAppConfig config(iniPath());
+            config.Events.AddClose(23, 59, -1, true, false);
+            config.Save();
+        }
+        const auto service = startService();
+        QVERIFY(waitRunning(*service));
+        const auto status = startStatus();
+        QVERIFY(status->waitForFinished(20000));
+        QCOMPARE(status->exitCode(), 0);
+        const QString text = QString::fromUtf8(status->readAllStandardOutput());
+        for (const char *line : {"Plan today: Normal\n", "Mute: off\n", "Disable: off\n"})
+            QVERIFY2(text.contains(QLatin1String(line)), qPrintable(text));
+        QVERIFY2(text.contains("Next: "), qPrintable(text));
+
+        ::kill(service->processId(), SIGTERM);
+        QVERIFY(service->waitForFinished(20000));
+        const auto none = startStatus();
+        QVERIFY(none->waitForFinished(20000));
+        QCOMPARE(none->exitCode(), 3);
+        QCOMPARE(none->readAllStandardOutput(), QByteArray());
+        QCOMPARE(none->readAllStandardError(), QByteArray("Sorv does not run\n"));
     }
 
     void runsTheScheduleWithNoDisplay()

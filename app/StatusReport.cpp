@@ -1,0 +1,79 @@
+#include "app/StatusReport.h"
+
+#include "app/SingleInstance.h"
+#include "app/SorvCore.h"
+#include "engine/Scheduler.h"
+#include "engine/SchedulerClock.h"
+#include "model/Alerts.h"
+#include "model/Config.h"
+#include "model/History.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTextStream>
+
+#include <cstring>
+
+namespace {
+
+// Today's failures shown at most.
+constexpr qint32 kFailuresShown = 5;
+// The exit code when no Sorv runs, as for a service that is not running.
+constexpr int kNotRunning = 3;
+
+QString OnOff(bool On)
+{
+    return On ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+} // namespace
+
+QString StatusReport(const TSorvCore &Core)
+{
+    const QDateTime now = SchedulerNow();
+    const TScheduler *scheduler = Core.Scheduler();
+    QStringList lines;
+    if (AppConfig) {
+        lines << QStringLiteral("Plan today: %1").arg(AppConfig->Plans.PlanOn(now.date()));
+        lines << QStringLiteral("Next: %1")
+                     .arg(NextEventText(AppConfig->Events, now,
+                                        [scheduler](const TEventItem &Event, const QDate &Date) {
+                                            return scheduler->RunsOn(Event, Date);
+                                        }));
+    }
+    lines << QStringLiteral("Mute: %1").arg(OnOff(scheduler->IsMuted()));
+    lines << QStringLiteral("Disable: %1").arg(OnOff(scheduler->IsDisabled()));
+    lines << QStringLiteral("Clock: %1")
+                 .arg(Core.ClockNote().isEmpty() ? QStringLiteral("synchronised")
+                                                 : QStringLiteral("not synchronised"));
+    if (AppHistory) {
+        THistoryFilter filter;
+        filter.ProblemsOnly = true;
+        filter.Day = now.date();
+        for (const TRunRecord &record : AppHistory->Newest(kFailuresShown, filter))
+            if (const QString problem = ProblemLine(record); !problem.isEmpty())
+                lines << QStringLiteral("Failed: %1").arg(problem);
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+bool IsStatusCommand(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--status") == 0)
+            return true;
+    return false;
+}
+
+int RunStatusCommand(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    TSingleInstance instance;
+    QString answer;
+    if (!instance.askStatus(answer)) {
+        QTextStream(stderr) << "Sorv does not run\n";
+        return kNotRunning;
+    }
+    QTextStream(stdout) << answer;
+    return 0;
+}
