@@ -22,14 +22,12 @@ namespace {
 std::atomic<int> bufferTimeMs{100};
 constexpr gint64 SinkLatencyUs = 20000;
 std::atomic<int> lingerMs{2000};
-constexpr auto StartTimeout = std::chrono::seconds(3);
+std::atomic<int> startTimeoutMs{3000};
 constexpr auto RetryInterval = std::chrono::milliseconds(500);
 std::atomic<int> lostAfterMs{10000};
 constexpr auto ServiceInterval = std::chrono::milliseconds(250);
-// A server that stops taking sound for this long is taken as gone.
-constexpr auto StallLimit = std::chrono::seconds(2);
-// How long the end of the program waits for the stream to close.
-constexpr auto CloseLimit = std::chrono::seconds(2);
+std::atomic<int> stallLimitMs{2000};
+std::atomic<int> closeLimitMs{2000};
 
 using Clock = std::chrono::steady_clock;
 
@@ -63,6 +61,36 @@ void SetOutputLostAfter(std::chrono::milliseconds time)
 std::chrono::milliseconds OutputLostAfter()
 {
     return std::chrono::milliseconds(lostAfterMs.load());
+}
+
+void SetOutputStartTimeout(std::chrono::milliseconds time)
+{
+    startTimeoutMs = int(std::max<qint64>(time.count(), 1));
+}
+
+std::chrono::milliseconds OutputStartTimeout()
+{
+    return std::chrono::milliseconds(startTimeoutMs.load());
+}
+
+void SetOutputStallLimit(std::chrono::milliseconds time)
+{
+    stallLimitMs = int(std::max<qint64>(time.count(), 1));
+}
+
+std::chrono::milliseconds OutputStallLimit()
+{
+    return std::chrono::milliseconds(stallLimitMs.load());
+}
+
+void SetOutputCloseLimit(std::chrono::milliseconds time)
+{
+    closeLimitMs = int(std::max<qint64>(time.count(), 0));
+}
+
+std::chrono::milliseconds OutputCloseLimit()
+{
+    return std::chrono::milliseconds(closeLimitMs.load());
 }
 
 struct Output::Private
@@ -213,7 +241,8 @@ bool Output::Private::startWith(const char *sinkFactory, QString &error)
         error = QCoreApplication::translate("AudioOutput", "%1 cannot be opened")
                     .arg(QLatin1String(sinkFactory));
     if (error.isEmpty()) {
-        const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(StartTimeout);
+        const auto wait =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(OutputStartTimeout());
         GstMessage *message =
             gst_bus_timed_pop_filtered(bus, GstClockTime(wait.count()),
                                        GstMessageType(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR));
@@ -311,7 +340,8 @@ void Output::Private::run()
             continue;
         }
         changed.wait_for(lock, ServiceInterval, [&] { return quit || broken; });
-        if (!broken && Clock::now() - Clock::time_point(Clock::duration(lastMix)) > StallLimit) {
+        if (!broken &&
+            Clock::now() - Clock::time_point(Clock::duration(lastMix)) > OutputStallLimit()) {
             broken = true;
             lastError =
                 QCoreApplication::translate("AudioOutput", "the sound server stopped taking sound");
@@ -357,7 +387,7 @@ Output::~Output()
     std::unique_lock<std::mutex> lock(d->mutex);
     d->quit = true;
     d->changed.notify_all();
-    if (d->changed.wait_for(lock, CloseLimit, [&] { return d->finished; })) {
+    if (d->changed.wait_for(lock, OutputCloseLimit(), [&] { return d->finished; })) {
         lock.unlock();
         d->thread.join();
         return;

@@ -26,6 +26,17 @@ std::chrono::milliseconds OutputLinger();
 // see that end without waiting it out.
 void SetOutputLostAfter(std::chrono::milliseconds time);
 std::chrono::milliseconds OutputLostAfter();
+// How long opening the stream waits for the server to answer (3 s), and how long a
+// running stream may go without the server taking sound before the server is taken
+// as hung and the stream opened again (2 s). Tests of a hung server shorten them.
+void SetOutputStartTimeout(std::chrono::milliseconds time);
+std::chrono::milliseconds OutputStartTimeout();
+void SetOutputStallLimit(std::chrono::milliseconds time);
+std::chrono::milliseconds OutputStallLimit();
+// How long the end of the program waits for a stream to close (2 s) before it leaves
+// the stream to a hung server. Tests shorten it.
+void SetOutputCloseLimit(std::chrono::milliseconds time);
+std::chrono::milliseconds OutputCloseLimit();
 
 class Output
 {

@@ -2,6 +2,8 @@
 
 #include <alsa/asoundlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdarg>
@@ -20,7 +22,7 @@ namespace {
 
 // How long a mixer call may hold up its caller. ALSA's client of a sound server that
 // hangs waits half a minute; the schedule must not wait with it.
-constexpr auto CallLimit = std::chrono::seconds(3);
+std::atomic<qint64> callLimitMs{3000};
 
 // Runs the mixer calls one after another on a thread of their own, so that they keep
 // their order even when one is held up. Never destroyed: a call stuck in ALSA must
@@ -34,7 +36,7 @@ public:
         return *worker;
     }
 
-    // Queues Job and waits until it has run, or CallLimit at most; false when it has
+    // Queues Job and waits until it has run, or MixerCallLimit at most; false when it has
     // not run by then (it still runs later).
     bool run(std::function<void()> Job)
     {
@@ -42,7 +44,7 @@ public:
         m_jobs.push_back(std::move(Job));
         const quint64 ticket = ++m_queued;
         m_changed.notify_all();
-        return m_changed.wait_for(lock, CallLimit, [&] { return m_done >= ticket; });
+        return m_changed.wait_for(lock, MixerCallLimit(), [&] { return m_done >= ticket; });
     }
 
 private:
@@ -178,6 +180,16 @@ TMixerOutcome runLine(const char *element, quint32 level)
 }
 
 } // namespace
+
+void SetMixerCallLimit(std::chrono::milliseconds Limit)
+{
+    callLimitMs = std::max<qint64>(Limit.count(), 1);
+}
+
+std::chrono::milliseconds MixerCallLimit()
+{
+    return std::chrono::milliseconds(callLimitMs.load());
+}
 
 TMixerOutcome SetMasterVolume(quint32 Level)
 {

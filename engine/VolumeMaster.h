@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <chrono>
+
 // Mixer level 0..65535 from a percent 0..100: floor(percent * 65535 / 100). A negative
 // percent (a hand-edited file) gives 0 rather than wrapping round to full volume; the
 // mixer calls hold levels above 65535 to full.
@@ -31,3 +33,8 @@ struct TMixerOutcome
 TMixerOutcome SetMasterVolume(quint32 Level); // the "Master" element
 TMixerOutcome SetWaveVolume(quint32 Level);   // the "PCM" element
 TMixerOutcome SetSynthVolume(quint32 Level);  // the "Synth" element
+
+// How long a mixer call may hold up its caller (3 s); a call still running then is
+// told as NoAnswer and finishes later. Tests of a hung sound server shorten it.
+void SetMixerCallLimit(std::chrono::milliseconds Limit);
+std::chrono::milliseconds MixerCallLimit();

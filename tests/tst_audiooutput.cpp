@@ -36,6 +36,8 @@ int playUntilTold(int argc, char **argv)
         std::this_thread::sleep_for(std::chrono::seconds(2));
     });
     QCoreApplication app(argc, argv);
+    // The end waits this long for the frozen stream before it leaves it behind.
+    SoundEngine::SetOutputCloseLimit(std::chrono::milliseconds(200));
     TMediaPlayer player;
     player.FileName = QString::fromLocal8Bit(argv[2]);
     player.Open();

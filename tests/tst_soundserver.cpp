@@ -8,6 +8,7 @@
 #include "support/TestPulse.h"
 #include "support/TestWait.h"
 
+#include "engine/AudioOutput.h"
 #include "engine/MedPlay.h"
 #include "engine/MediaPlayer.h"
 #include "engine/SoundDevices.h"
@@ -91,27 +92,36 @@ void TestSoundServer::hungServerFreezesNothing()
     ChannelForm(2)->StartPlayback(false);
     QTRY_VERIFY(
         ChannelForm(2)->findChild<TMediaPlayer *>(QStringLiteral("MediaPlayerA"))->Position() > 0);
+    // The limits that a hung server makes the engine wait out are short here, since
+    // their lengths show nothing more: an open that meets the output reconnecting
+    // waits its time-out, the output takes a server that takes no sound for its
+    // stall limit as hung, and then tries to open the stream again, each attempt
+    // waiting for the server up to its start time-out.
+    const auto openTimeout = MediaOpenTimeout();
+    const auto stallLimit = SoundEngine::OutputStallLimit();
+    const auto startTimeout = SoundEngine::OutputStartTimeout();
+    SetMediaOpenTimeout(std::chrono::milliseconds(1000));
+    SoundEngine::SetOutputStallLimit(std::chrono::milliseconds(300));
+    SoundEngine::SetOutputStartTimeout(std::chrono::milliseconds(300));
+    const auto limitsAgain = qScopeGuard([=] {
+        SetMediaOpenTimeout(openTimeout);
+        SoundEngine::SetOutputStallLimit(stallLimit);
+        SoundEngine::SetOutputStartTimeout(startTimeout);
+    });
     m_pulse.suspend();
     QElapsedTimer timer;
     timer.start();
     // Everything a channel does returns in bounded time while the server hangs;
-    // opening may fail with a clear error. An open that meets the output reconnecting
-    // waits its time-out out: a short one here, since its length shows nothing more.
-    {
-        const auto openTimeout = MediaOpenTimeout();
-        SetMediaOpenTimeout(std::chrono::seconds(1));
-        const auto openTimeoutAgain =
-            qScopeGuard([openTimeout] { SetMediaOpenTimeout(openTimeout); });
-        for (int round = 0; round < 3; ++round) {
-            ChannelForm(2)->PausePlayback();
-            ChannelForm(2)->ResumePlayback();
-            ChannelForm(3)->LoadFile(3, m_media.filePath("loop.mp3"), 100);
-            try {
-                ChannelForm(3)->StartPlayback(false);
-            } catch (const EMCIDeviceError &e) {
-                qInfo("%s", qPrintable(e.Message));
-            }
-            QTest::qWait(1000);
+    // opening may fail with a clear error. Each round takes about as long as the
+    // open's time-out, so the rounds meet the output stalled, closing and reopening.
+    for (int round = 0; round < 3; ++round) {
+        ChannelForm(2)->PausePlayback();
+        ChannelForm(2)->ResumePlayback();
+        ChannelForm(3)->LoadFile(3, m_media.filePath("loop.mp3"), 100);
+        try {
+            ChannelForm(3)->StartPlayback(false);
+        } catch (const EMCIDeviceError &e) {
+            qInfo("%s", qPrintable(e.Message));
         }
     }
     ChannelForm(2)->StopPlayback();

@@ -195,13 +195,18 @@ void TestVolume::hungSoundServerFreezesNothing()
 {
     SetMasterVolume(65535);
     QCOMPARE(m_pulse.sinkVolumePercent(), 100);
+    // The call's limit, short: its length shows nothing more.
+    const auto limit = MixerCallLimit();
+    SetMixerCallLimit(std::chrono::milliseconds(300));
+    const auto limitAgain = qScopeGuard([limit] { SetMixerCallLimit(limit); });
     m_pulse.suspend();
     QElapsedTimer timer;
     timer.start();
-    SetMasterVolume(32767);
+    const TMixerOutcome outcome = SetMasterVolume(32767);
     const qint64 took = timer.elapsed();
     m_pulse.resume();
     QVERIFY2(took < 5000, qPrintable(QString::number(took)));
+    QCOMPARE(outcome.Result, TMixerResult::NoAnswer);
     QTRY_COMPARE_WITH_TIMEOUT(m_pulse.sinkVolumePercent(), 50, 10000);
 }
 
