@@ -8,6 +8,7 @@
 #include "engine/VolumeLines.h"
 #include "model/Config.h"
 #include "model/RunMarks.h"
+#include "model/RunWords.h"
 #include "model/Schedule.h"
 #include "support/Exceptions.h"
 
@@ -831,26 +832,7 @@ QString TScheduler::StatusDetails() const
 
 QString TScheduler::Describe(const TEventItem &Event)
 {
-    const QString volume = QString::number(EventVolumeOf(Event)) + QLatin1Char('%');
-    switch (Event.EventType) {
-    case etMedia:
-        return static_cast<const TEventMediaItem &>(Event).MediaFile +
-               QStringLiteral(" (%1)").arg(volume);
-    case etVolume:
-        return tr("Master Volume : %1").arg(volume);
-    case etStop:
-        return tr("Stop playing");
-    case etClose:
-        return tr("Close this application");
-    case etShutdown:
-        return tr("Shutdown computer");
-    case etVolumeWave:
-        return tr("Wave Volume : %1").arg(volume);
-    case etVolumeSynth:
-        return tr("Synth Volume : %1").arg(volume);
-    default:
-        return QString();
-    }
+    return RunEventText(Event.EventType, EventMediaFile(Event), EventVolumeOf(Event));
 }
 
 void TScheduler::RecordNote(const QString &Text)

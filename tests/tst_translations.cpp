@@ -8,7 +8,9 @@
 #include "model/Alerts.h"
 #include "model/ChecksAhead.h"
 #include "model/DayReport.h"
+#include "model/History.h"
 #include "support/MsgBoxRecorder.h"
+#include "support/TestFiles.h"
 #include "support/Translations.h"
 #include "ui/CalendarDialog.h"
 #include "ui/EventForm.h"
@@ -236,6 +238,65 @@ private Q_SLOTS:
         TEventList events;
         QTEST(TScheduler::Describe(*events.Items(events.AddVolume(7, 0, -1, true, false, 30))),
               "volume");
+    }
+
+    // A history row reads in the language of the moment, whichever language it was
+    // written in; the file keeps the words it was written with, for an older program.
+    void historyRowsInTheLanguageOfTheMoment_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("german");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("master volume") << int(etVolume) << "Master-Lautstärke: 30%"
+                                       << "Master Volume : 30%";
+        QTest::newRow("stop") << int(etStop) << "Wiedergabe stoppen"
+                              << "Stop playing";
+        QTest::newRow("media") << int(etMedia) << "/srv/Bell.mp3 (30%)"
+                               << "/srv/Bell.mp3 (30%)";
+    }
+    void historyRowsInTheLanguageOfTheMoment()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, german);
+        QFETCH(QString, english);
+        TEventList events;
+        qint32 index = 0;
+        if (kind == etVolume)
+            index = events.AddVolume(7, 0, -1, true, false, 30);
+        else if (kind == etStop)
+            index = events.AddStop(7, 0, -1, true, false, 0);
+        else
+            index = events.AddMedia(7, 0, -1, true, false, 1, QStringLiteral("/srv/Bell.mp3"), 30);
+        TRunRecord record;
+        record.Due = QDateTime(QDate(2026, 3, 9), QTime(7, 0));
+        record.Ran = record.Due;
+        record.EventType = quint8(kind);
+        record.MediaFile = EventMediaFile(*events.Items(index));
+        record.Volume = 30;
+        record.Result = kind == etMedia ? TRunResult::Played : TRunResult::Set;
+
+        // Written by a German program...
+        InstallTranslations(QLocale(QStringLiteral("de_DE")), buildTranslations());
+        record.Description = TScheduler::Describe(*events.Items(index));
+        QCOMPARE(record.Description, german);
+        TestFolder folder;
+        const QString file = folder.filePath(QStringLiteral("History.db"));
+        {
+            THistory history(file);
+            QVERIFY(history.Open());
+            history.Record(record);
+            history.Flush();
+        }
+        // ...and read after the change to English, and back.
+        removeTranslations();
+        THistory history(file);
+        QVERIFY(history.Open());
+        const QList<TRunRecord> rows = history.Newest(10);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().Description, german);
+        QCOMPARE(HistoryEventText(rows.first()), english);
+        InstallTranslations(QLocale(QStringLiteral("de_DE")), buildTranslations());
+        QCOMPARE(HistoryEventText(rows.first()), german);
     }
 
     // Every text in the German translation has its German text, in each plural form,

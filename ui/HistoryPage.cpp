@@ -2,6 +2,7 @@
 // and their export to a CSV file.
 #include "ui/HistoryPage.h"
 
+#include "model/RunWords.h"
 #include "platform/MsgBox.h"
 
 #include <QApplication>
@@ -77,8 +78,15 @@ QString IsoTime(const QDateTime &Time, Qt::DateFormat Format)
 
 QString HistoryEventText(const TRunRecord &Record)
 {
-    if (Record.Result == TRunResult::Note || Record.Description.isEmpty())
-        return Record.Result == TRunResult::Note ? Record.Reason : Record.Description;
+    if (Record.Result == TRunResult::Note)
+        return Record.Reason;
+    // A run's event in the words of the moment, from what the record keeps of it; a
+    // check's finding keeps the words of its check, made again at every check.
+    if (Record.Result != TRunResult::Warning && Record.EventType != 0) {
+        const QString text = RunEventText(Record.EventType, Record.MediaFile, Record.Volume);
+        if (!text.isEmpty())
+            return text;
+    }
     return Record.Description;
 }
 
