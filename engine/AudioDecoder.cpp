@@ -104,6 +104,37 @@ struct Decoder::Private
 
 namespace {
 
+// What a decoder's failure means for the user, in words of its own; empty where
+// GStreamer's words must do.
+QString ErrorMeaning(const GError *Error)
+{
+    if (!Error)
+        return QString();
+    if (Error->domain == GST_STREAM_ERROR) {
+        switch (Error->code) {
+        case GST_STREAM_ERROR_TYPE_NOT_FOUND:
+        case GST_STREAM_ERROR_WRONG_TYPE:
+            return QCoreApplication::translate("AudioDecoder",
+                                               "it is not a sound file that Sorv can play");
+        case GST_STREAM_ERROR_CODEC_NOT_FOUND:
+            return QCoreApplication::translate(
+                "AudioDecoder", "no decoder for its format is installed on this computer");
+        case GST_STREAM_ERROR_DECODE:
+        case GST_STREAM_ERROR_DEMUX:
+        case GST_STREAM_ERROR_FORMAT:
+            return QCoreApplication::translate("AudioDecoder", "the file is damaged");
+        default:
+            return QString();
+        }
+    }
+    if (Error->domain == GST_CORE_ERROR && Error->code == GST_CORE_ERROR_MISSING_PLUGIN)
+        return QCoreApplication::translate(
+            "AudioDecoder", "no decoder for its format is installed on this computer");
+    if (Error->domain == GST_RESOURCE_ERROR)
+        return QCoreApplication::translate("AudioDecoder", "the file cannot be read");
+    return QString();
+}
+
 // When a part that decodebin has just added fails at once (a WAV parser on a cut
 // header), decodebin may swallow that part's error and report only that no stream
 // gave any data, in GStreamer's most general words. Say what it means instead.
@@ -115,10 +146,16 @@ QString decodeErrorText(GstMessage *message)
     const bool noData = error && error->domain == GST_STREAM_ERROR &&
                         error->code == GST_STREAM_ERROR_FAILED && debug &&
                         std::strstr(debug, "without buffers");
+    const QString meaning =
+        noData ? QCoreApplication::translate("AudioDecoder", "it contains no sound")
+               : ErrorMeaning(error);
     g_clear_error(&error);
     g_free(debug);
-    return noData ? QCoreApplication::translate("AudioDecoder", "it contains no sound")
-                  : ErrorText(message);
+    if (noData)
+        return meaning;
+    // GStreamer's own words stay, after what they mean, for whoever reads the history.
+    const QString words = ErrorText(message);
+    return meaning.isEmpty() ? words : QStringLiteral("%1 (%2)").arg(meaning, words);
 }
 
 GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer data)

@@ -52,7 +52,7 @@ QString EventShortName(const TEventItem &Event)
             .arg(QFileInfo(media.MediaFile).completeBaseName(), QString::number(media.Channel));
     }
     case etVolume:
-        return QCoreApplication::translate("Alerts", "Master Volume : %1%")
+        return QCoreApplication::translate("Alerts", "Master Volume: %1%")
             .arg(static_cast<const TEventVolumeItem &>(Event).Volume);
     case etStop: {
         const qint32 channel = static_cast<const TEventStopItem &>(Event).Channel;
@@ -65,10 +65,10 @@ QString EventShortName(const TEventItem &Event)
     case etShutdown:
         return QCoreApplication::translate("Alerts", "Shutdown computer");
     case etVolumeWave:
-        return QCoreApplication::translate("Alerts", "Wave Volume : %1%")
+        return QCoreApplication::translate("Alerts", "Wave Volume: %1%")
             .arg(static_cast<const TEventVolumeWaveItem &>(Event).Volume);
     case etVolumeSynth:
-        return QCoreApplication::translate("Alerts", "Synth Volume : %1%")
+        return QCoreApplication::translate("Alerts", "Synth Volume: %1%")
             .arg(static_cast<const TEventVolumeSynthItem &>(Event).Volume);
     default:
         return QString();

@@ -16,6 +16,23 @@ qint32 PlayChannel(qint32 Channel)
     return Channel >= 2 && Channel <= 5 ? Channel : 1;
 }
 
+// Why a channel or volume read from a hand-edited file is out of range, or empty.
+QString RangeProblem(const TCheckEvent &Event)
+{
+    const bool media = Event.EventType == etMedia;
+    if ((media && (Event.Channel < 1 || Event.Channel > 5)) ||
+        (Event.EventType == etStop && (Event.Channel < 0 || Event.Channel > 5)))
+        return QCoreApplication::translate("ChecksAhead", "Channel %1 is out of range (%2 to 5)")
+            .arg(Event.Channel)
+            .arg(media ? 1 : 0);
+    const bool volume = media || Event.EventType == etVolume || Event.EventType == etVolumeWave ||
+                        Event.EventType == etVolumeSynth;
+    if (volume && (Event.Volume < 0 || Event.Volume > 100))
+        return QCoreApplication::translate("ChecksAhead", "Volume %1% is out of range (0 to 100)")
+            .arg(Event.Volume);
+    return QString();
+}
+
 QDateTime NextDue(const TEventItem &Event, const QDateTime &Now, const TCheckRunsOn &RunsOn)
 {
     if (!IsTimeOfDay(Event.Hour, Event.Minute))
@@ -98,8 +115,9 @@ QList<TCheckEvent> CheckSnapshot(const TEventList &Events, const QDateTime &Now,
             copy.MediaFile = media.MediaFile;
             copy.Volume = media.Volume;
             copy.Description = QStringLiteral("%1 (%2%)").arg(media.MediaFile).arg(media.Volume);
-        } else if (event.EventType == etStop) {
-            copy.Channel = static_cast<const TEventStopItem &>(event).Channel;
+        } else {
+            copy.Channel = EventChannel(event);
+            copy.Volume = EventVolumeOf(event);
         }
         snapshot.append(copy);
     }
@@ -117,6 +135,8 @@ QList<TCheckFinding> CheckAhead(const QList<TCheckEvent> &Events, const TMediaPr
             reason = NeverDueReason(event.Hour, event.Minute);
         } else if (!event.NextDue.isValid()) {
             continue; // not within the next 24 hours
+        } else if (!RangeProblem(event).isEmpty()) {
+            reason = RangeProblem(event);
         } else if (event.EventType == etMedia) {
             if (!probed.contains(event.MediaFile))
                 probed.insert(event.MediaFile, FileProblem(event.MediaFile, Probe));

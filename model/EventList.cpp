@@ -136,6 +136,47 @@ TPlanKeys ReadPlanKeys(const TIniFileExt &IniFile, TEntryKeys &Key)
 
 namespace {
 
+// A new event of Original's kind with its fields, at Sequence, marked SelectPending.
+std::unique_ptr<TEventItem> CopyOf(const TEventItem &Original, qint32 Sequence)
+{
+    const quint16 H = Original.Hour;
+    const quint16 M = Original.Minute;
+    const bool On = Original.Enabled;
+    std::unique_ptr<TEventItem> Copy;
+    switch (Original.EventType) {
+    case etMedia:
+        Copy = std::make_unique<TEventMediaItem>(H, M, Sequence, On, true, EventChannel(Original),
+                                                 EventMediaFile(Original), EventVolumeOf(Original));
+        break;
+    case etVolume:
+        Copy =
+            std::make_unique<TEventVolumeItem>(H, M, Sequence, On, true, EventVolumeOf(Original));
+        break;
+    case etStop:
+        Copy = std::make_unique<TEventStopItem>(H, M, Sequence, On, true, EventChannel(Original));
+        break;
+    case etClose:
+        Copy = std::make_unique<TEventCloseItem>(H, M, Sequence, On, true);
+        break;
+    case etShutdown:
+        Copy = std::make_unique<TEventShutdownItem>(H, M, Sequence, On, true);
+        break;
+    case etVolumeWave:
+        Copy = std::make_unique<TEventVolumeWaveItem>(H, M, Sequence, On, true,
+                                                      EventVolumeOf(Original));
+        break;
+    case etVolumeSynth:
+        Copy = std::make_unique<TEventVolumeSynthItem>(H, M, Sequence, On, true,
+                                                       EventVolumeOf(Original));
+        break;
+    default:
+        throw EListError(QStringLiteral("Unknown event type (%1)").arg(Original.EventType));
+    }
+    Copy->Plan = Original.Plan;
+    Copy->Weekdays = Original.Weekdays;
+    return Copy;
+}
+
 quint64 NextSerial()
 {
     static quint64 Last = 0; // events are made on the UI thread only
@@ -361,6 +402,28 @@ void TEventList::MoveDown(qint32 Index)
         return;
     ExchangeTimes(Items(Index), Items(Below));
     Items(Index)->SelectPending = true;
+}
+
+qint32 TEventList::Duplicate(qint32 Index)
+{
+    const TEventItem *Original = Items(Index);
+    // The events of the same time that sort after the original, in their order.
+    std::vector<TEventItem *> Later;
+    for (qint32 I = 0; I < Count(); ++I) {
+        TEventItem *Event = Items(I);
+        if (Event->Hour == Original->Hour && Event->Minute == Original->Minute &&
+            CompareEvents(Event, Original) > 0)
+            Later.push_back(Event);
+    }
+    std::stable_sort(Later.begin(), Later.end(), [](const TEventItem *A, const TEventItem *B) {
+        return CompareEvents(A, B) < 0;
+    });
+    std::unique_ptr<TEventItem> Copy = CopyOf(*Original, NextSequence());
+    // The copy takes the first later event's place; each later one the next one's, the
+    // last one the new number.
+    for (auto Event = Later.rbegin(); Event != Later.rend(); ++Event)
+        std::swap(Copy->Sequence, (*Event)->Sequence);
+    return Add(std::move(Copy));
 }
 
 void TEventList::ClearSelectPending()

@@ -172,6 +172,12 @@ public:
     void MoveUp(qint32 Index);
     void MoveDown(qint32 Index);
 
+    // Appends a copy of the event at Index (its kind, time, plan, days and fields,
+    // clear marks, never run) marked SelectPending, and numbers it so that it sorts
+    // right after the original: the later events of that time pass their Sequence on
+    // to the next one. Returns the copy's index before the next SortByTime.
+    qint32 Duplicate(qint32 Index);
+
     void ClearSelectPending();
     // Clears Done, Skipped, Missed and Failed; MarkTime stays.
     void ClearRunMarks();

@@ -12,7 +12,7 @@ QString RunEventText(quint8 EventType, const QString &MediaFile, qint32 Volume)
     case etMedia:
         return MediaFile + QStringLiteral(" (%1)").arg(volume);
     case etVolume:
-        return QCoreApplication::translate("TScheduler", "Master Volume : %1").arg(volume);
+        return QCoreApplication::translate("TScheduler", "Master Volume: %1").arg(volume);
     case etStop:
         return QCoreApplication::translate("TScheduler", "Stop playing");
     case etClose:
@@ -20,9 +20,9 @@ QString RunEventText(quint8 EventType, const QString &MediaFile, qint32 Volume)
     case etShutdown:
         return QCoreApplication::translate("TScheduler", "Shutdown computer");
     case etVolumeWave:
-        return QCoreApplication::translate("TScheduler", "Wave Volume : %1").arg(volume);
+        return QCoreApplication::translate("TScheduler", "Wave Volume: %1").arg(volume);
     case etVolumeSynth:
-        return QCoreApplication::translate("TScheduler", "Synth Volume : %1").arg(volume);
+        return QCoreApplication::translate("TScheduler", "Synth Volume: %1").arg(volume);
     default:
         return QString();
     }

@@ -12,6 +12,20 @@ namespace {
 // a request that takes longer still goes ahead, we only stop waiting for it.
 constexpr int kReplyTimeoutMs = 3000;
 
+// Why logind gave no answer, in the user's words first; the bus's own after them.
+QString NoAnswer(const QDBusMessage &Answer)
+{
+    const QString name = Answer.errorName();
+    if (name == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
+        name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
+        return QCoreApplication::translate("Logind",
+                                           "this system has no logind to switch the computer off "
+                                           "(%1)")
+            .arg(Answer.errorMessage());
+    return QCoreApplication::translate("Logind", "logind does not answer (%1)")
+        .arg(Answer.errorMessage());
+}
+
 bool callLogind(const QString &method)
 {
     TSystemBusLink link;
@@ -34,8 +48,7 @@ QString requestFromLogind(const QString &can, const QString &action)
     const QDBusMessage answer = bus.call(LogindCall(can), QDBus::Block, kReplyTimeoutMs);
     const QString allowed = answer.arguments().value(0).toString();
     if (answer.type() != QDBusMessage::ReplyMessage)
-        return QCoreApplication::translate("Logind", "logind does not answer (%1)")
-            .arg(answer.errorMessage());
+        return NoAnswer(answer);
     if (allowed != QLatin1String("yes")) {
         // "challenge" would need a password nobody is there to type.
         return QCoreApplication::translate(

@@ -19,7 +19,7 @@ TRunRecord Problem(TRunResult Result, quint8 Kind, const QString &File, const QS
     record.MediaFile = File;
     record.Result = Result;
     record.Reason = Reason;
-    record.Description = Kind == etVolume ? QStringLiteral("Master Volume : 30%") : QString();
+    record.Description = Kind == etVolume ? QStringLiteral("Master Volume: 30%") : QString();
     return record;
 }
 
@@ -51,7 +51,7 @@ void TstAlerts::problemLine_data()
     // The words of a master volume event on a card without that control.
     QTest::newRow("mixer")
         << Problem(TRunResult::Failed, etVolume, "", "The sound card has no Master control")
-        << "10:45 Master Volume : 30% failed: the sound card has no Master control";
+        << "10:45 Master Volume: 30% failed: the sound card has no Master control";
     QTest::newRow("a run that played is no problem")
         << Problem(TRunResult::Played, etMedia, "/srv/bells/Bell.mp3", "") << "";
 }

@@ -73,15 +73,25 @@ void TstChecksAhead::flagsWhatWillFail()
     events.AddStop(9, 0, -1, true, false, 0);     // all channels: always fine
     events.AddStop(6, 0, -1, true, false, 2);     // before the 08:05 on channel 2
     events.AddVolume(24, 0, -1, true, false, 50); // from a hand-edited file
+    // Channels and volumes a hand-edited file may hold.
+    events.AddMedia(10, 0, -1, true, false, 9, File("bell.mp3"), 80);
+    events.AddMedia(10, 5, -1, true, false, 2, File("bell.mp3"), 250);
+    events.AddStop(10, 10, -1, true, false, 6);
+    events.AddVolumeWave(10, 15, -1, true, false, -5);
+    events.AddVolumeSynth(10, 20, -1, true, false, 100); // in range
     events.SortByTime();
     const QStringList found = Describe(Check(events, Seven));
-    QCOMPARE(found.size(), 6);
+    QCOMPARE(found.size(), 10);
     QCOMPARE(found, (QStringList{
                         "2026-03-10 06:00 Stops channel 2, which no earlier event plays on",
                         "2026-03-09 08:05 File not found: " + File("missing.mp3"),
                         found.at(2), // the decoder's own words, below
                         "2026-03-09 08:15 Plays at volume 0: nothing will be heard",
                         "2026-03-09 09:00 Stops channel 5, which no earlier event plays on",
+                        "2026-03-09 10:00 Channel 9 is out of range (1 to 5)",
+                        "2026-03-09 10:05 Volume 250% is out of range (0 to 100)",
+                        "2026-03-09 10:10 Channel 6 is out of range (0 to 5)",
+                        "2026-03-09 10:15 Volume -5% is out of range (0 to 100)",
                         "never Never falls due: 24:00 is not a time of day",
                     }));
     QVERIFY2(found.at(2).startsWith("2026-03-09 08:10 Cannot open: "), qPrintable(found.at(2)));

@@ -448,7 +448,7 @@ void TstEventForm::okWarnings_data()
     QTest::addColumn<QString>("warning");
     QTest::addColumn<quint16>("flags");
     const QString Folder = FFiles->path();
-    const QString Missing = QStringLiteral("File does not exist : %1. Store the event anyway?");
+    const QString Missing = QStringLiteral("File does not exist: %1. Store the event anyway?");
     const quint16 Warning = 0x30;   // OK, exclamation
     const quint16 Question = 0x134; // Yes/No with No the default, exclamation
     QTest::newRow("empty") << QString() << NoFile << Warning;
@@ -500,7 +500,7 @@ void TstEventForm::missingFileStoredOnYes()
     QVERIFY(Result);
     QCOMPARE(FBoxes->calls().size(), 1);
     QCOMPARE(FBoxes->calls()[0].Text,
-             QStringLiteral("File does not exist : %1. Store the event anyway?").arg(Away));
+             QStringLiteral("File does not exist: %1. Store the event anyway?").arg(Away));
     QCOMPARE(AppConfig->Events.Count(), 1);
     const auto *Media = static_cast<const TEventMediaItem *>(Last());
     QVERIFY(!Media->Enabled);
@@ -682,8 +682,28 @@ void TstEventForm::handEditedValuesShownInRange()
     for (qint32 I = 0; I < 4; ++I)
         QVERIFY(!Edit(I, [](TEventItemForm &Form) { Click(Form, "sbCancel"); }));
     QCOMPARE(Snapshot(), Before);
+    // Each time the dialog says what it shows other than stored.
+    const QString Stores = QStringLiteral("\n\nOK stores the values shown.");
+    QStringList Said;
+    for (const MsgBoxRecorder::Call &Call : FBoxes->calls()) {
+        QCOMPARE(Call.Caption, Caption);
+        QCOMPARE(Call.Flags, quint16(0x30)); // OK, warning
+        Said << Call.Text;
+    }
+    QCOMPARE(Said, (QStringList{
+                       "The stored time 25:70 is out of range: 23:59 is shown.\n"
+                       "The stored channel 9 is out of range: \"Channel 1\" is shown.\n"
+                       "The stored volume 150% is out of range: 100% is shown." +
+                           Stores,
+                       "The stored time 24:60 is out of range: 23:59 is shown.\n"
+                       "The stored channel -1 is out of range: \"All Channels\" is shown." +
+                           Stores,
+                       "The stored volume -5% is out of range: 0% is shown." + Stores,
+                       "The stored channel 6 is out of range: \"All Channels\" is shown." + Stores,
+                   }));
+    FBoxes->clear();
 
-    // Shown and stored at the nearest valid values.
+    // Shown and stored at the nearest valid values, as the dialog said.
     QVERIFY(Edit(0, [](TEventItemForm &Form) {
         QCOMPARE(Control<QTimeEdit>(Form, "edTime")->time(), QTime(23, 59));
         QCOMPARE(Control<QComboBox>(Form, "cbMediaChannel")->currentIndex(), 0);
@@ -733,6 +753,8 @@ void TstEventForm::cancelLeavesListAsItWas_data()
     QTest::newRow("Cancel button") << "button";
     QTest::newRow("close box") << "close";
     QTest::newRow("Alt+C") << "alt";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("Escape in the time picker") << "escape in time";
 }
 
 void TstEventForm::cancelLeavesListAsItWas()
@@ -749,14 +771,15 @@ void TstEventForm::cancelLeavesListAsItWas()
         Click(Form, "rbStop");
         Control<QComboBox>(Form, "cbStopChannel")->setCurrentIndex(4);
         Control<QCheckBox>(Form, "cbEnabled")->setChecked(false);
-        // Escape does not close the dialog.
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QVERIFY(Form.isVisible());
         if (how == QLatin1String("button"))
             Click(Form, "sbCancel");
         else if (how == QLatin1String("close"))
             QVERIFY(Form.close());
-        else
+        else if (how.startsWith(QLatin1String("escape"))) {
+            if (how.endsWith(QLatin1String("time")))
+                W(Form, "edTime")->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else
             QTest::keyClick(&Form, Qt::Key_C, Qt::AltModifier);
         QTRY_VERIFY(!Form.isVisible());
     });

@@ -60,6 +60,9 @@ private Q_SLOTS:
     void sameTimeIndexFollowsTimeChanges();
     void move_data();
     void move();
+    void duplicate_data();
+    void duplicate();
+    void duplicateCopiesEveryField();
     void badIndexRaisesAndChangesNothing_data();
     void badIndexRaisesAndChangesNothing();
     void deleteFreesAndShifts();
@@ -219,6 +222,79 @@ void TstEventList::move()
     QTEST(SelectPendingMarks(List), "marksAfterSort");
 }
 
+void TstEventList::duplicate_data()
+{
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("afterSort");
+    QTest::addColumn<QString>("marks");
+    QTest::newRow("alone at its time") << "07:00/1 08:00/2" << 0 << "07:00/1 07:00/3 08:00/2"
+                                       << ".x.";
+    QTest::newRow("last of its time") << "07:30/1 07:30/2" << 1 << "07:30/1 07:30/2 07:30/3"
+                                      << "..x";
+    // The copy sorts right after the original; the later ones keep their order.
+    QTest::newRow("first of three")
+        << "07:30/1 07:30/2 07:30/5 09:00/4" << 0 << "07:30/1 07:30/2 07:30/5 07:30/6 09:00/4"
+        << ".x...";
+    QTest::newRow("middle of three")
+        << "07:30/1 07:30/2 07:30/5" << 1 << "07:30/1 07:30/2 07:30/5 07:30/6"
+        << "..x.";
+}
+
+void TstEventList::duplicate()
+{
+    QFETCH(QString, events);
+    QFETCH(int, index);
+    TEventList List;
+    Fill(List, events);
+    const TEventItem *Original = List.Items(index);
+    const qint32 Copy = List.Duplicate(index);
+    QCOMPARE(Copy, List.Count() - 1);
+    QCOMPARE(List.Items(index), Original);
+    List.SortByTime();
+    QTEST(Times(List), "afterSort");
+    QTEST(SelectPendingMarks(List), "marks");
+    // The copy is right after the original.
+    for (qint32 I = 0; I < List.Count(); ++I)
+        if (List.Items(I) == Original)
+            QVERIFY(List.Items(I + 1)->SelectPending);
+}
+
+void TstEventList::duplicateCopiesEveryField()
+{
+    TEventList List;
+    List.AddMedia(7, 45, 3, false, false, 4, QStringLiteral("/music/bell.ogg"), 65);
+    TEventItem *Original = List.Items(0);
+    Original->Plan = QStringLiteral("Half day");
+    Original->Weekdays = 0x1f;
+    Original->Done = true;
+    Original->Failed = true;
+    Original->MarkTime = QDateTime(QDate(2024, 3, 14), QTime(7, 45));
+    Original->LastRun = Original->MarkTime;
+    List.AddStop(8, 0, 4, true, false, 2);
+    List.Duplicate(0);
+    List.Duplicate(1);
+    const auto *Media = static_cast<const TEventMediaItem *>(List.Items(2));
+    QCOMPARE(Media->EventType, quint8(etMedia));
+    QCOMPARE(QStringLiteral("%1:%2 %3 %4 %5 %6 %7")
+                 .arg(Media->Hour)
+                 .arg(Media->Minute)
+                 .arg(Media->Enabled)
+                 .arg(Media->Channel)
+                 .arg(Media->MediaFile)
+                 .arg(Media->Volume)
+                 .arg(Media->Plan),
+             QStringLiteral("7:45 0 4 /music/bell.ogg 65 Half day"));
+    QCOMPARE(Media->Weekdays, quint8(0x1f));
+    QVERIFY(Media->Serial != Original->Serial);
+    // A new event: no marks, never run.
+    QVERIFY(!Media->Done && !Media->Failed && !Media->MarkTime.isValid());
+    QVERIFY(!Media->LastRun.isValid());
+    const auto *Stop = static_cast<const TEventStopItem *>(List.Items(3));
+    QCOMPARE(Stop->EventType, quint8(etStop));
+    QCOMPARE(Stop->Channel, 2);
+}
+
 void TstEventList::badIndexRaisesAndChangesNothing_data()
 {
     QTest::addColumn<QString>("operation");
@@ -230,6 +306,7 @@ void TstEventList::badIndexRaisesAndChangesNothing_data()
     QTest::newRow("MoveUp(Count)") << "MoveUp" << 3;
     QTest::newRow("MoveUp(Count+1)") << "MoveUp" << 4;
     QTest::newRow("MoveDown(-1)") << "MoveDown" << -1;
+    QTest::newRow("Duplicate(Count)") << "Duplicate" << 3;
 }
 
 void TstEventList::badIndexRaisesAndChangesNothing()
@@ -246,6 +323,8 @@ void TstEventList::badIndexRaisesAndChangesNothing()
             List.Delete(index);
         else if (operation == "MoveUp")
             List.MoveUp(index);
+        else if (operation == "Duplicate")
+            List.Duplicate(index);
         else
             List.MoveDown(index);
     } catch (const EListError &Error) {

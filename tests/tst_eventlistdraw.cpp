@@ -208,27 +208,29 @@ private Q_SLOTS:
         QTest::addColumn<int>("kindIcon");
         QTest::addColumn<QString>("description");
         QTest::newRow("media ch3 done")
-            << Media << 3 << true << false << "D" << 8 << "/m/rain.mp3 (80%)";
+            << Media << 3 << true << false << "D" << 8 << "/m/rain.mp3 (80%, Ch 3)";
         QTest::newRow("media ch3 done, disabled")
-            << Media << 3 << false << false << "D" << 8 << "/m/rain.mp3 (80%)";
+            << Media << 3 << false << false << "D" << 8 << "/m/rain.mp3 (80%, Ch 3)";
         QTest::newRow("media ch3, disabled, selected")
-            << Media << 3 << false << true << "" << 8 << "/m/rain.mp3 (80%)";
+            << Media << 3 << false << true << "" << 8 << "/m/rain.mp3 (80%, Ch 3)";
         QTest::newRow("media ch1, selected")
-            << Media << 1 << true << true << "" << 6 << "/m/rain.mp3 (80%)";
+            << Media << 1 << true << true << "" << 6 << "/m/rain.mp3 (80%, Ch 1)";
         QTest::newRow("media ch5")
-            << Media << 5 << true << false << "" << 10 << "/m/rain.mp3 (80%)";
+            << Media << 5 << true << false << "" << 10 << "/m/rain.mp3 (80%, Ch 5)";
         QTest::newRow("media ch0 from a file")
-            << Media << 0 << true << false << "" << 1 << "/m/rain.mp3 (80%)";
+            << Media << 0 << true << false << "" << 1 << "/m/rain.mp3 (80%, all channels)";
         QTest::newRow("master volume")
-            << Volume << 0 << true << false << "" << 2 << "Master Volume : 80%";
+            << Volume << 0 << true << false << "" << 2 << "Master Volume: 80%";
         QTest::newRow("wave volume")
-            << Wave << 0 << true << false << "S" << 16 << "Wave Volume : 80%";
+            << Wave << 0 << true << false << "S" << 16 << "Wave Volume: 80%";
         QTest::newRow("synth volume")
-            << Synth << 0 << true << false << "" << 19 << "Synth Volume : 80%";
-        QTest::newRow("stop all") << Stop << 0 << true << false << "" << 3 << "Stop playing";
-        QTest::newRow("stop ch2") << Stop << 2 << true << false << "" << 12 << "Stop playing";
+            << Synth << 0 << true << false << "" << 19 << "Synth Volume: 80%";
+        QTest::newRow("stop all") << Stop << 0 << true << false << "" << 3
+                                  << "Stop playing (all channels)";
+        QTest::newRow("stop ch2") << Stop << 2 << true << false << "" << 12
+                                  << "Stop playing (Ch 2)";
         QTest::newRow("stop ch9 from a file")
-            << Stop << 9 << true << false << "" << 3 << "Stop playing";
+            << Stop << 9 << true << false << "" << 3 << "Stop playing (Ch 9)";
         QTest::newRow("close, done and skipped")
             << Close << 0 << true << false << "DS" << 4 << "Close this application";
         QTest::newRow("shutdown, skipped")
@@ -323,14 +325,17 @@ private Q_SLOTS:
                              QStringLiteral("/home/user/Music/Bells/School/ring.mp3"), 80);
         TMainEventsForm *form = f->open();
         RowPainter painter(form);
-        // A row just wide enough for the expected text beside the 40-pixel margin.
+        // A row just wide enough for the expected text beside the volume and channel
+        // (or the 40-pixel margin, where that is wider).
+        const QString suffix = QStringLiteral(" (80%, Ch 1)");
+        const QFontMetrics metrics(form->lstEventList->font());
         const int left = painter.cells(1000)[5].left();
         const int width =
-            left + QFontMetrics(form->lstEventList->font()).horizontalAdvance(shown) + 40;
+            left + metrics.horizontalAdvance(shown) + qMax(40, metrics.horizontalAdvance(suffix));
         Row row;
         row.time = QStringLiteral("07:05");
         row.kind = 6;
-        row.description = shown + QStringLiteral(" (80%)");
+        row.description = shown + suffix;
         row.textColor = kText;
         row.background = kBase;
         QCOMPARE(painter.render(0, width, false), painter.expected(row, width));
@@ -346,10 +351,10 @@ private Q_SLOTS:
         TMainEventsForm *form = f->open();
         RowPainter painter(form);
         const QFontMetrics metrics(form->lstEventList->font());
-        const int width = 300;
+        const int width = 360;
         // Beside the volume, or the usual 40-pixel margin where that is wider.
         const int room = painter.cells(width)[5].width() -
-                         qMax(40, metrics.horizontalAdvance(QStringLiteral(" (100%)")));
+                         qMax(40, metrics.horizontalAdvance(QStringLiteral(" (100%, Ch 1)")));
         QVERIFY(metrics.horizontalAdvance(name) > room); // the case this is about
         const QString shown = metrics.elidedText(name, Qt::ElideMiddle, room);
         QVERIFY(shown.startsWith(QStringLiteral("the-")));
@@ -358,7 +363,7 @@ private Q_SLOTS:
         Row row;
         row.time = QStringLiteral("07:05");
         row.kind = 6;
-        row.description = shown + QStringLiteral(" (100%)");
+        row.description = shown + QStringLiteral(" (100%, Ch 1)");
         row.textColor = kText;
         row.background = kBase;
         QCOMPARE(painter.render(0, width, false), painter.expected(row, width));
@@ -390,7 +395,7 @@ private Q_SLOTS:
         Row row;
         row.time = QStringLiteral("07:05");
         row.kind = 3;
-        row.description = QStringLiteral("Stop playing");
+        row.description = QStringLiteral("Stop playing (all channels)");
         row.grey = !enabled; // icons follow the event only
         row.textColor = color;
         row.background = selected ? kHighlight : kBase;

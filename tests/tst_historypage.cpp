@@ -8,6 +8,7 @@
 #include "support/SlowSync.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
+#include "ui/ElidedLabel.h"
 #include "ui/HistoryPage.h"
 
 #include <QComboBox>
@@ -200,10 +201,14 @@ void TstHistoryPage::tableHasRoomWhenShown()
     const int rowHeight = page->tvHistory->rowHeight(0);
     QVERIFY2(page->tvHistory->viewport()->height() >= 5 * rowHeight,
              qPrintable(QString::number(page->tvHistory->viewport()->height())));
-    // The other pages get their own size back.
-    const int withHistory = F->form->pnMenu->height();
+    QVERIFY(F->form->pnMenu->height() >= F->form->height() / 2 - 10);
+    // The other pages get their own height back, and the list keeps its rows.
     F->form->pcBottom->setCurrentIndex(0);
-    QTRY_VERIFY(F->form->pnMenu->height() < withHistory);
+    QTRY_VERIFY(F->form->pnMenu->height() != F->form->height() / 2);
+    const int others = F->form->pnMenu->height();
+    F->form->pcBottom->setCurrentWidget(page);
+    F->form->pcBottom->setCurrentIndex(0);
+    QTRY_COMPARE(F->form->pnMenu->height(), others);
     QVERIFY(F->form->lstEventList->height() > 100);
 }
 
@@ -293,9 +298,23 @@ void TstHistoryPage::failedRunShowsBelowTheListUntilHistoryIsSeen()
 {
     TMainEventsForm *form = F->open();
     form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    const QRect buttons = form->sbEventNew->geometry();
+    const QSize window = form->size();
     FHistory->Record(Media(QTime(11, 30), 300, TRunResult::Failed,
                            QStringLiteral("File not found: /srv/bells/Bell.mp3")));
     QCOMPARE(form->lbAlert->text(), "11:30 end, loud failed: file not found");
+    // A line far longer than the window: cut to fit, whole in its hint; nothing moves.
+    const QString longWhy = QString(300, u'x');
+    FHistory->Record(Media(QTime(11, 31), 300, TRunResult::Failed, longWhy));
+    QTRY_VERIFY(form->lbAlert->text().contains(longWhy));
+    QCOMPARE(form->lbAlert->toolTip(), form->lbAlert->text());
+    // A layout that would move something is done by now.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(form->size(), window);
+    QCOMPARE(form->sbEventNew->geometry(), buttons);
+    QVERIFY(form->lbAlert->geometry().right() < form->width());
     form->pcBottom->setCurrentWidget(form->tsHistory);
     QTRY_VERIFY(form->lbAlert->text() != "11:30 end, loud failed: file not found");
 }

@@ -307,7 +307,7 @@ private Q_SLOTS:
         AppConfig->StartWin = startWin;
         AppConfig->StartMin = startMin;
         TMainEventsForm *form = fixture.open();
-        QCOMPARE(form->cbStartWin->text(), QString("Run at Windows Startup"));
+        QCOMPARE(form->cbStartWin->text(), QString("Run at Startup"));
         QCOMPARE(form->cbStartMin->text(), QString("Start Minimized"));
         QCOMPARE(form->cbStartWin->isChecked(), startWin);
         QCOMPARE(form->cbStartMin->isChecked(), startMin);

@@ -11,14 +11,20 @@
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 #include "ui/EventForm.h"
+#include "ui/HistoryPage.h"
+#include "ui/OutputOptions.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimeEdit>
@@ -161,7 +167,7 @@ private Q_SLOTS:
                                     << "&New..."
                                     << "Add a new event" << QRect(0, -1, 91, 25);
         QTest::newRow("sbEventEdit") << "sbEventEdit"
-                                     << "&Edit.."
+                                     << "&Edit..."
                                      << "Modify an event" << QRect(97, -1, 91, 25);
         QTest::newRow("sbEventDelete") << "sbEventDelete"
                                        << "&Delete..."
@@ -190,7 +196,9 @@ private Q_SLOTS:
     void windowAndPages()
     {
         TMainEventsForm *form = f->open();
-        QCOMPARE(form->size(), QSize(540, 376));
+        QCOMPARE(form->size(), QSize(600, 620)); // the screen has the room
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
         QVERIFY(form->minimumWidth() >= 440 && form->minimumHeight() >= 370);
         QVERIFY(
             !(form->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
@@ -209,7 +217,7 @@ private Q_SLOTS:
         }
         QCOMPARE(form->pcTop->currentIndex(), 0);
         QCOMPARE(form->pcBottom->currentIndex(), 0);
-        QCOMPARE(form->pnMenu->height(), 120);
+        QVERIFY(form->pnMenu->height() >= 120);
         QCOMPARE(form->cbDisable->text(), QStringLiteral("Disable"));
         QCOMPARE(form->cbMute->text(), QStringLiteral("Mute"));
         QCOMPARE(form->cbMute->layoutDirection(), Qt::RightToLeft); // caption on the left
@@ -222,6 +230,50 @@ private Q_SLOTS:
              {form->sbMoveUp, form->sbMoveDn, form->sbEventRun, form->sbEventStop, form->sbHelp,
               form->sbEventNew, form->sbEventEdit, form->sbEventDelete})
             QVERIFY2(!button->icon().isNull(), qPrintable(button->objectName()));
+    }
+
+    // At its first size the window shows every button of the list and all the
+    // options; at its smallest it still shows every button.
+    void thePagesHaveRoom()
+    {
+        TMainEventsForm *form = f->open();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        const auto wholly = [](QWidget *widget) {
+            return widget->isVisible() && widget->visibleRegion().boundingRect() == widget->rect();
+        };
+        QVERIFY(wholly(form->sbHelp));
+        form->pcBottom->setCurrentWidget(form->tsConfig);
+        auto *options = form->tsConfig->findChild<QScrollArea *>(QStringLiteral("sbxConfig"));
+        QTRY_VERIFY(options->viewport()->height() >= options->widget()->height());
+        QVERIFY(wholly(form->gbOutputs));
+        QVERIFY(wholly(form->sbHelp));
+
+        form->resize(form->minimumSize());
+        QTRY_COMPARE(form->size(), form->minimumSize());
+        QVERIFY(wholly(form->sbHelp));
+        QVERIFY(wholly(form->sbEventDelete));
+    }
+
+    // The height the user gives the pages with the splitter is kept: apart for the
+    // History page and the others.
+    void theSplitterSharesTheHeight()
+    {
+        TMainEventsForm *form = f->open();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        form->pcBottom->setCurrentWidget(form->tsConfig);
+        QWidget *handle = form->spPanels->handle(1);
+        const int before = form->pnMenu->height();
+        const QPoint grip = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, grip + QPoint(0, 60));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, 60));
+        QTRY_COMPARE(form->pnMenu->height(), before - 60);
+        form->pcBottom->setCurrentWidget(form->tsHistory);
+        QTRY_VERIFY(form->pnMenu->height() >= form->height() / 2 - 10);
+        form->pcBottom->setCurrentWidget(form->tsAbout);
+        QTRY_COMPARE(form->pnMenu->height(), before - 60);
     }
 
     void theSwitchesStayAtTheRightAsTheWindowWidens()
@@ -273,9 +325,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QRect>("stored");
         QTest::newRow("fits") << QRect(40, 30, 600, 420);
-        QTest::newRow("right of the screen") << QRect(2500, 100, 540, 410);
-        QTest::newRow("above and left") << QRect(-900, -700, 540, 410);
-        QTest::newRow("half below") << QRect(100, 400, 540, 410);
+        QTest::newRow("right of the screen") << QRect(2500, 100, 540, 460);
+        QTest::newRow("above and left") << QRect(-900, -700, 540, 460);
+        QTest::newRow("half below") << QRect(100, 400, 540, 460);
         QTest::newRow("larger than the screen") << QRect(0, 0, 3000, 2000);
     }
     void storedPlaceIsFittedIntoTheScreen()
@@ -310,9 +362,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QRect>("stored");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("stored") << QRect(40, 30, 600, 420) << QSize(600, 420);
-        QTest::newRow("width 0") << QRect(40, 30, 0, 420) << QSize(540, 376);
-        QTest::newRow("height 0") << QRect(40, 30, 600, 0) << QSize(540, 376);
+        QTest::newRow("stored") << QRect(40, 30, 640, 460) << QSize(640, 460);
+        QTest::newRow("width 0") << QRect(40, 30, 0, 420) << QSize(600, 620);
+        QTest::newRow("height 0") << QRect(40, 30, 600, 0) << QSize(600, 620);
     }
     void storedPositionIsRestoredUnlessASizeIsZero()
     {
@@ -335,13 +387,13 @@ private Q_SLOTS:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
         form->move(90, 80);
-        form->resize(520, 390);
+        form->resize(520, 460);
         const auto stored = [this] {
             TAppConfig file(f->iniPath);
             file.Load();
             return file.WindowRect;
         };
-        QTRY_COMPARE(stored(), QRect(90, 80, 520, 390));
+        QTRY_COMPARE(stored(), QRect(90, 80, 520, 460));
     }
 
     void anEmptyListEnablesOnlyNew()
@@ -396,7 +448,7 @@ private Q_SLOTS:
                  QStringLiteral("Delete selected event ?\n%1:00  Close this application")
                      .arg(7 + row, 2, 10, QLatin1Char('0')));
         QCOMPARE(answers.calls()[0].Caption, QStringLiteral("Programmable Events"));
-        QCOMPARE(answers.calls()[0].Flags, quint16(0x114));
+        QCOMPARE(answers.calls()[0].Flags, quint16(0x124));
         QCOMPARE(f->events().Count(), count - 1);
         QCOMPARE(form->lstEventList->count(), count - 1);
         QCOMPARE(f->selectedRow(), selectedAfter);
@@ -413,9 +465,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("named");
-        QTest::newRow("media") << int(etMedia) << "07:30  /music/Bells/long bell.mp3 (80%)";
-        QTest::newRow("master volume") << int(etVolume) << "07:30  Master Volume : 40%";
-        QTest::newRow("stop") << int(etStop) << "07:30  Stop playing";
+        QTest::newRow("media") << int(etMedia) << "07:30  /music/Bells/long bell.mp3 (80%, Ch 2)";
+        QTest::newRow("master volume") << int(etVolume) << "07:30  Master Volume: 40%";
+        QTest::newRow("stop") << int(etStop) << "07:30  Stop playing (all channels)";
     }
     void deleteQuestionNamesTheEvent()
     {
@@ -585,7 +637,7 @@ private Q_SLOTS:
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
         EditorAnswerer editor(storeCloseEventAt(QTime(6, 15)));
-        QTest::keyClick(form, Qt::Key_E, Qt::AltModifier); // "&Edit.."
+        QTest::keyClick(form, Qt::Key_E, Qt::AltModifier); // "&Edit..."
         QTRY_COMPARE(editor.opened, 1);
         QTRY_COMPARE(f->events().Items(0)->Hour, quint16(6));
         QCOMPARE(f->times(), (QStringList{"06:15", "07:00", "09:00"}));
@@ -629,6 +681,122 @@ private Q_SLOTS:
         QTest::mouseDClick(form->lstEventList->viewport(), Qt::LeftButton, {}, row.center());
         QCOMPARE(editor.opened, 1);
         QCOMPARE(shown, QTime(9, 0));
+    }
+
+    // Delete, Enter and Insert in the list do what their buttons do; with a
+    // modifier they are left to the list.
+    void listKeysActAsTheirButtons_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("acts");
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << 0 << "delete";
+        QTest::newRow("Return") << int(Qt::Key_Return) << 0 << "edit rbClose 09:00";
+        QTest::newRow("keypad Enter")
+            << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "edit rbClose 09:00";
+        QTest::newRow("Insert") << int(Qt::Key_Insert) << 0 << "edit rbMedia now";
+        QTest::newRow("Ctrl+Delete") << int(Qt::Key_Delete) << int(Qt::ControlModifier) << "";
+    }
+    void listKeysActAsTheirButtons()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, acts);
+        addThreeEvents();
+        TMainEventsForm *form = f->open();
+        form->lstEventList->setCurrentRow(2);
+        MsgBoxRecorder answers(IDYES);
+        QString shown;
+        EditorAnswerer editor([&shown](TEventItemForm *dialog) {
+            for (QRadioButton *radio : dialog->findChildren<QRadioButton *>())
+                if (radio->isChecked())
+                    shown = radio->objectName();
+            const QTime time = dialog->findChild<QTimeEdit *>(QStringLiteral("edTime"))->time();
+            if (time == QTime(9, 0))
+                shown += QStringLiteral(" 09:00");
+            else if (qAbs(time.secsTo(QTime::currentTime())) < 120)
+                shown += QStringLiteral(" now"); // a new event's time
+            cancelEditor(dialog);
+        });
+        QTest::keyClick(form->lstEventList, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QString done;
+        if (editor.opened == 1)
+            done = QStringLiteral("edit ") + shown;
+        else if (answers.calls().size() == 1 && f->events().Count() == 2)
+            done = QStringLiteral("delete");
+        QCOMPARE(done, acts);
+        QCOMPARE(editor.opened + answers.calls().size(), acts.isEmpty() ? 0 : 1);
+    }
+
+    // The list's context menu: the commands of the selected row, Duplicate among them.
+    void contextMenuOffersTheRowCommands()
+    {
+        addThreeEvents();
+        TMainEventsForm *form = f->open();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QWidget *viewport = form->lstEventList->viewport();
+        const QRect row = form->lstEventList->visualItemRect(form->lstEventList->item(1));
+        QTest::mousePress(viewport, Qt::RightButton, {}, row.center());
+        QTest::mouseRelease(viewport, Qt::RightButton, {}, row.center());
+        // The offscreen platform cannot give a menu the keyboard.
+        const char *noGrab = "This plugin does not support grabbing the keyboard";
+        QTest::ignoreMessage(QtWarningMsg, noGrab);
+        QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, row.center(),
+                                    viewport->mapToGlobal(row.center()));
+        QApplication::sendEvent(viewport, &menuAsked);
+        QTRY_VERIFY(form->pmEventList->isVisible());
+        QCOMPARE(f->selectedRow(), 1);
+        QStringList offered;
+        for (QAction *action : form->pmEventList->actions())
+            offered << action->text() + (action->isEnabled() ? QString() : QStringLiteral("-"));
+        QCOMPARE(offered, (QStringList{"&Edit...", "E&xecute", "&Delete...", "D&uplicate"}));
+        form->pmEventList->hide();
+
+        // Delete through the menu asks as the button does.
+        MsgBoxRecorder answers(IDNO);
+        form->actEventDelete->trigger();
+        QCOMPARE(answers.calls().size(), 1);
+        QCOMPARE(f->events().Count(), 3);
+
+        // With no row selected the commands are there but disabled.
+        form->lstEventList->clearSelection();
+        QTest::ignoreMessage(QtWarningMsg, noGrab);
+        QApplication::sendEvent(viewport, &menuAsked);
+        QTRY_VERIFY(form->pmEventList->isVisible());
+        for (QAction *action : form->pmEventList->actions())
+            QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+        form->pmEventList->hide();
+    }
+
+    // A copy right after the original, selected, and saved as any edit is.
+    void duplicatePlacesACopyAfterTheEvent_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("media") << 0 << "07:00/1 07:00/1 08:00/3 09:00/4";
+        QTest::newRow("close") << 2 << "07:00/1 08:00/3 09:00/4 09:00/4";
+    }
+    void duplicatePlacesACopyAfterTheEvent()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, stored);
+        addThreeEvents();
+        f->events().Items(0)->Done = true;
+        TMainEventsForm *form = f->open();
+        form->lstEventList->setCurrentRow(row);
+        const TEventItem *original = form->RowEvent(row);
+        form->actEventDuplicate->trigger();
+        QCOMPARE(f->events().Count(), 4);
+        QCOMPARE(form->lstEventList->count(), 4);
+        QCOMPARE(form->RowEvent(row), original);
+        QCOMPARE(f->selectedRow(), row + 1);
+        const TEventItem *copy = form->RowEvent(row + 1);
+        QCOMPARE(copy->EventType, original->EventType);
+        QCOMPARE(EventMediaFile(*copy), EventMediaFile(*original));
+        QCOMPARE(copy->SameTimeIndex, 2);
+        QVERIFY(!copy->Done);
+        QCOMPARE(storedEvents(f->iniPath).join(u' '), stored);
     }
 
     void aFailedSaveIsReportedAndNothingElseIsLost()

@@ -194,7 +194,7 @@ void TstPlanWindows::windowShowsOnePlanAndToday()
     Fixture.now = QDateTime(QDate(2026, 12, 17), QTime(10, 0));
     Fixture.open();
     TMainEventsForm &Form = *Fixture.form;
-    QCOMPARE(Form.lbToday->text(), QString("Today, Thursday 17 December: Normal"));
+    QCOMPARE(Form.lbToday->text(), QString("Today, Thursday, 17 December: Normal"));
     QCOMPARE(Form.ShownPlan(), QString("Normal"));
     QCOMPARE(VisibleRows(Form), QStringList({"06:00", "07:55", "08:00"}));
     QVERIFY(Form.SelectedIndex() >= 0);
@@ -214,11 +214,11 @@ void TstPlanWindows::windowShowsOnePlanAndToday()
 
     // The clock passes midnight into a half day inside the holidays.
     Fixture.now = QDateTime(QDate(2026, 12, 23), QTime(0, 0, 5));
-    QTRY_COMPARE(Form.lbToday->text(), QString("Today, Wednesday 23 December: Half day"));
+    QTRY_COMPARE(Form.lbToday->text(), QString("Today, Wednesday, 23 December: Half day"));
     QVERIFY(Form.RunsToday(*AppConfig->Events.Items(IndexAt(12, 0, "Half day"))));
     Fixture.now = QDateTime(QDate(2026, 12, 24), QTime(0, 0, 5));
     QTRY_COMPARE(Form.lbToday->text(),
-                 QString("Today, Thursday 24 December: Holiday (Christmas holidays)"));
+                 QString("Today, Thursday, 24 December: Holiday (Christmas holidays)"));
 }
 
 void TstPlanWindows::movesStayInTheShownPlan()
@@ -335,6 +335,9 @@ void TstPlanWindows::calendarEntriesAndPreview()
     QCOMPARE(Dialog.calMonth->selectedDate(), QDate(2026, 12, 17));
     QCOMPARE(Dialog.PreviewLines(), QStringList({"07:55\tNormal\tPlay\t1\t80%\t/bells/start.mp3"}));
     QCOMPARE(Dialog.lvPreview->topLevelItemCount(), 1);
+    // The file by its name, which tells files of one folder apart; the path is its hint.
+    QCOMPARE(Dialog.lvPreview->topLevelItem(0)->text(5), QString("start.mp3"));
+    QCOMPARE(Dialog.lvPreview->topLevelItem(0)->toolTip(5), QString("/bells/start.mp3"));
     // Dates covered are marked in their plan's colour.
     QCOMPARE(Dialog.calMonth->dateTextFormat(QDate(2026, 12, 23)).background().color(),
              QColor(AppConfig->Plans.ColourOf("Half day")));
@@ -344,7 +347,7 @@ void TstPlanWindows::calendarEntriesAndPreview()
     // An exam day on the 17th: the preview follows at once, the settings on OK only.
     Dialog.AddEntry({QDate(2026, 12, 17), QDate(2026, 12, 17), "exam day", "Maths"});
     QCOMPARE(Dialog.PreviewLines(), QStringList());
-    QCOMPARE(Dialog.lbPreview->text(), QString("Thursday 17 December 2026: Exam day (Maths) - "
+    QCOMPARE(Dialog.lbPreview->text(), QString("Thursday, 17 December 2026: Exam day (Maths) - "
                                                "no events"));
     QCOMPARE(AppConfig->Plans.PlanOn(QDate(2026, 12, 17)), QString("Normal"));
     QCOMPARE(Dialog.lvEntries->topLevelItemCount(), 6);

@@ -124,7 +124,8 @@ void TestReboot::refusalIsSilent()
 void TestReboot::noLogindIsSilent()
 {
     QVERIFY(!ShutdownSystem()); // the bus answers that no one owns the name
-    QVERIFY2(PowerOffRefusal().startsWith("logind does not answer ("),
+    // Said as what it means; the bus's own words follow.
+    QVERIFY2(PowerOffRefusal().startsWith("this system has no logind to switch the computer off ("),
              qPrintable(PowerOffRefusal()));
 }
 

@@ -90,7 +90,7 @@ private Q_SLOTS:
         QCOMPARE(records[0].Description, QStringLiteral("Close this application"));
         QCOMPARE(records[1].Result, TRunResult::Skipped);
         QCOMPARE(records[1].Volume, 40);
-        QCOMPARE(records[1].Description, QStringLiteral("Master Volume : 40%"));
+        QCOMPARE(records[1].Description, QStringLiteral("Master Volume: 40%"));
 
         records.clear();
         scheduler.SetMuted(true);

@@ -93,6 +93,8 @@ private Q_SLOTS:
         EventsWindowFixture f;
         AppConfig->WindowRect = QRect(900, 700, 540, 410);
         TMainEventsForm *Window = f.open();
+        Window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Window));
         const QRect Room = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY2(Room.contains(Window->pos()), qPrintable(Describe(Window->geometry())));
         // As wide as the screen allows; as low as the window can be, which is

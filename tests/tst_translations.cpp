@@ -24,7 +24,10 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -67,6 +70,24 @@ QStringList editorTexts(TMainEventsForm *form)
     poll.start(20);
     form->sbEventNew->click(); // returns when the editor has closed
     return texts;
+}
+
+// Whether a button's caption shows whole beside its icon or its radio mark, as the
+// style lays them out.
+bool CaptionFits(QAbstractButton *Button)
+{
+    QStyle *style = Button->style();
+    int beside = 0;
+    if (qobject_cast<QRadioButton *>(Button))
+        beside = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, Button) +
+                 style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, Button);
+    else
+        beside = (Button->icon().isNull() ? 0 : Button->iconSize().width() + 4) +
+                 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, Button);
+    QString caption = Button->text();
+    caption.remove(u'&');
+    // With a pixel to spare: the style cuts a caption that only just fits.
+    return beside + Button->fontMetrics().horizontalAdvance(caption) < Button->width();
 }
 
 } // namespace
@@ -123,6 +144,34 @@ private Q_SLOTS:
             if (found)
                 QVERIFY2(box->width() >= box->sizeHint().width(), qPrintable(box->text()));
         QVERIFY(form->cbDisable->geometry().right() < form->cbMute->x());
+    }
+
+    // German captions are longer than the English ones the layout was made for:
+    // they show whole, and today's date reads as German writes it.
+    void germanTextsFitAndTheDateReadsGerman()
+    {
+        InstallTranslations(QLocale(QStringLiteral("de_DE")), buildTranslations());
+        QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+        const auto backToC = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        EventsWindowFixture f;
+        TMainEventsForm *form = f.open();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QCOMPARE(form->lbToday->text(), QStringLiteral("Heute, Donnerstag, 14. März: Normal"));
+        QCOMPARE(form->sbEventStop->text(), QStringLiteral("Alle &stoppen"));
+        QStringList cut;
+        for (QToolButton *button : form->findChildren<QToolButton *>())
+            if (button->isVisible() && !CaptionFits(button))
+                cut << button->text();
+        TEventItemForm dialog(form);
+        QTimer::singleShot(0, &dialog, [&dialog, &cut] {
+            for (QRadioButton *radio : dialog.findChildren<QRadioButton *>())
+                if (!CaptionFits(radio))
+                    cut << radio->text();
+            dialog.reject();
+        });
+        dialog.EditEvent(-1);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
     }
 
     // The windows and texts added beside the first ones: the plan bar, the History
@@ -207,7 +256,7 @@ private Q_SLOTS:
         QTest::newRow("no translation") << "sw_KE"
                                         << "Failed: File not found: /srv/Bell.mp3 (late)"
                                         << "10:45 Bell failed: file not found"
-                                        << "Master Volume : 30%";
+                                        << "Master Volume: 30%";
     }
     void problemsInTheUsersLanguage()
     {
@@ -218,6 +267,7 @@ private Q_SLOTS:
         check.Hour = 10;
         check.Minute = 45;
         check.Volume = 80;
+        check.Channel = 1;
         check.MediaFile = QStringLiteral("/srv/Bell.mp3"); // not on this machine
         check.NextDue = QDateTime(QDate(2026, 3, 9), QTime(10, 45));
         const QList<TCheckFinding> findings = CheckAhead({check}, {});
@@ -248,7 +298,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("german");
         QTest::addColumn<QString>("english");
         QTest::newRow("master volume") << int(etVolume) << "Master-Lautstärke: 30%"
-                                       << "Master Volume : 30%";
+                                       << "Master Volume: 30%";
         QTest::newRow("stop") << int(etStop) << "Wiedergabe stoppen"
                               << "Stop playing";
         QTest::newRow("media") << int(etMedia) << "/srv/Bell.mp3 (30%)"

@@ -14,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -159,6 +160,8 @@ void TCalendarDialog::CreateControls()
     lvPreview->setHeaderLabels(
         {tr("Time"), tr("Plan"), tr("Event"), tr("Channel"), tr("Level"), tr("File")});
     lvPreview->setRootIsDecorated(false);
+    // A long name gives way in its middle, where names of one kind differ least.
+    lvPreview->setTextElideMode(Qt::ElideMiddle);
     Left->addWidget(lvPreview, 1);
     Columns->addLayout(Left, 1);
 
@@ -243,6 +246,9 @@ QStringList TCalendarDialog::PreviewFields(const QString &Line)
     QStringList Fields = Line.split(u'\t');
     for (qsizetype I = 2; I < Fields.size() && I <= 3; ++I) // the kind and the channel
         Fields[I] = DayReportFieldText(Fields[I]);
+    // The file's name: files of one folder differ there (its path is the hint).
+    if (Fields.size() > 5 && Fields.at(5).contains(u'/'))
+        Fields[5] = QFileInfo(Fields.at(5)).fileName();
     return Fields;
 }
 
@@ -255,8 +261,8 @@ void TCalendarDialog::UpdatePreview()
 {
     const QDate Date = calMonth->selectedDate();
     const TCalendarEntry *Entry = FPlans.EntryOn(Date);
-    QString Text = QStringLiteral("%1: %2").arg(
-        QLocale().toString(Date, QStringLiteral("dddd d MMMM yyyy")), FPlans.PlanOn(Date));
+    QString Text = QStringLiteral("%1: %2").arg(QLocale().toString(Date, QLocale::LongFormat),
+                                                FPlans.PlanOn(Date));
     if (Entry && !Entry->Description.isEmpty())
         Text += QStringLiteral(" (%1)").arg(Entry->Description);
     const QStringList Lines = PreviewLines();
@@ -264,8 +270,10 @@ void TCalendarDialog::UpdatePreview()
         Text += tr(" - no events");
     lbPreview->setText(Text);
     lvPreview->clear();
-    for (const QString &Line : Lines)
-        new QTreeWidgetItem(lvPreview, PreviewFields(Line));
+    for (const QString &Line : Lines) {
+        auto *Item = new QTreeWidgetItem(lvPreview, PreviewFields(Line));
+        Item->setToolTip(5, Line.section(u'\t', 5)); // the file's whole path
+    }
     // Events of the day whose time is out of range: shown as never running, not as runs.
     for (const TEventItem *Event : NeverDueEventsOn(FPlans, FConfig.Events, Date)) {
         auto *Item = new QTreeWidgetItem(lvPreview, PreviewFields(DayReportLine(*Event)));
@@ -276,7 +284,9 @@ void TCalendarDialog::UpdatePreview()
         }
         Item->setIcon(0, style()->standardIcon(QStyle::SP_MessageBoxWarning));
     }
-    lvPreview->header()->resizeSections(QHeaderView::ResizeToContents);
+    // The file takes the rest of the width.
+    for (int Column = 0; Column + 1 < lvPreview->columnCount(); ++Column)
+        lvPreview->resizeColumnToContents(Column);
 }
 
 void TCalendarDialog::UpdateButtons()

@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTime>
+#include <QTimer>
 
 namespace {
 
@@ -228,7 +229,20 @@ bool TEventItemForm::EditEvent(qint32 Index)
     FEventIndex = Index;
     LoadEvent();
     FitToScreen();
+    if (!FRangeNotes.isEmpty())
+        QTimer::singleShot(0, this, [this] {
+            ShowMsgBox(FRangeNotes.join(u'\n') + QStringLiteral("\n\n") +
+                           tr("OK stores the values shown."),
+                       windowTitle(), MB_OK | MB_ICONEXCLAMATION);
+        });
     return exec() == QDialog::Accepted;
+}
+
+void TEventItemForm::showEvent(QShowEvent *Event)
+{
+    QDialog::showEvent(Event);
+    // Centred over a window taller than the screen, its frame stays on the screen.
+    FitIntoScreen(this);
 }
 
 void TEventItemForm::FitToScreen()
@@ -287,7 +301,8 @@ void TEventItemForm::LoadEvent()
         ui->cbEnabled->setChecked(true);
     } else {
         const TEventItem *Event = AppConfig->Events.Items(FEventIndex);
-        // A hand-edited file may hold times the picker cannot show: show the nearest valid one.
+        // A hand-edited file may hold values the controls cannot show: the nearest valid
+        // ones are shown, and the dialog says so (RangeNotes).
         ui->edTime->setTime(QTime(qMin<int>(Event->Hour, 23), qMin<int>(Event->Minute, 59)));
         ui->cbEnabled->setChecked(Event->Enabled);
         switch (Event->EventType) {
@@ -329,6 +344,36 @@ void TEventItemForm::LoadEvent()
     LoadDays(FEventIndex == -1 ? nullptr : AppConfig->Events.Items(FEventIndex));
     UpdateAllControls();
     UpdateVolumeLabels();
+    FRangeNotes =
+        FEventIndex == -1 ? QStringList() : RangeNotes(*AppConfig->Events.Items(FEventIndex));
+}
+
+QStringList TEventItemForm::RangeNotes(const TEventItem &Event) const
+{
+    QStringList notes;
+    auto twoDigits = [](int Value) {
+        return QStringLiteral("%1").arg(Value, 2, 10, QLatin1Char('0'));
+    };
+    if (Event.Hour > 23 || Event.Minute > 59)
+        notes << tr("The stored time %1:%2 is out of range: %3 is shown.")
+                     .arg(twoDigits(Event.Hour), twoDigits(Event.Minute),
+                          ui->edTime->time().toString(QStringLiteral("HH:mm")));
+    const qint32 channel = EventChannel(Event);
+    const bool media = Event.EventType == etMedia;
+    if ((media && (channel < 1 || channel > 5)) ||
+        (Event.EventType == etStop && (channel < 0 || channel > 5)))
+        notes << tr("The stored channel %1 is out of range: \"%2\" is shown.")
+                     .arg(channel)
+                     .arg(media ? ui->cbMediaChannel->currentText()
+                                : ui->cbStopChannel->currentText());
+    const qint32 volume = EventVolumeOf(Event);
+    const bool hasVolume = media || Event.EventType == etVolume ||
+                           Event.EventType == etVolumeWave || Event.EventType == etVolumeSynth;
+    if (hasVolume && (volume < 0 || volume > 100))
+        notes << tr("The stored volume %1% is out of range: %2% is shown.")
+                     .arg(volume)
+                     .arg(qBound(0, volume, 100));
+    return notes;
 }
 
 void TEventItemForm::UpdateAllControls()
@@ -534,16 +579,6 @@ void TEventItemForm::FormClose()
 {
     if (ui->sbStopFile->isEnabled())
         sbPlayClick(ui->sbStopFile);
-}
-
-void TEventItemForm::keyPressEvent(QKeyEvent *Event)
-{
-    // Only OK, Cancel and the close box end the dialog; Escape does not.
-    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
-        Event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(Event);
 }
 
 bool TEventItemForm::eventFilter(QObject *Watched, QEvent *Event)

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
@@ -47,7 +48,7 @@ public:
 protected:
     // Every way the dialog ends (OK, Cancel, the close box) comes through here.
     void done(int Result) override;
-    void keyPressEvent(QKeyEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
@@ -68,6 +69,9 @@ private:
     void ConnectHandlers();
     void LoadGlyphs();
     void LoadEvent();
+    // What of Event, read from a hand-edited file, the controls show other than stored.
+    QStringList RangeNotes(const TEventItem &Event) const;
+    QStringList FRangeNotes;
     // On a screen lower than the dialog, the controls scroll above a fixed OK row.
     void FitToScreen();
     void ScrollContent(int Height);

@@ -246,9 +246,15 @@ void TMainEventsForm::lstEventListDrawItem(QPainter *Canvas, const QStyleOptionV
     Canvas->restore();
 }
 
+QString TMainEventsForm::ChannelText(qint32 Channel)
+{
+    // The icon's digit is too small to read: the row says it in words too.
+    return Channel == 0 ? tr("all channels") : tr("Ch %1").arg(Channel);
+}
+
 QString TMainEventsForm::MediaVolumeText(const TEventMediaItem &Media)
 {
-    return QStringLiteral(" (%1%)").arg(Media.Volume);
+    return QStringLiteral(" (%1%, %2)").arg(Media.Volume).arg(ChannelText(Media.Channel));
 }
 
 QString TMainEventsForm::EventDescription(const TEventItem &Event) const
@@ -265,6 +271,9 @@ QString TMainEventsForm::EventDescription(const TEventItem &Event) const
                    .replace(QStringLiteral("%d"), QString::number(EventVolume(Event))) +
                QLatin1Char('%');
     case etStop:
+        return lstEvents.value(Event.EventType - 2) +
+               QStringLiteral(" (%1)").arg(
+                   ChannelText(static_cast<const TEventStopItem &>(Event).Channel));
     case etClose:
     case etShutdown:
         return lstEvents.value(Event.EventType - 2);

@@ -257,6 +257,9 @@ THistoryPage::THistoryPage(QWidget *Parent) : QWidget(Parent)
     tvHistory->setModel(Model);
     tvHistory->setSelectionBehavior(QAbstractItemView::SelectRows);
     tvHistory->setWordWrap(false);
+    // Files of one folder differ at their ends: a long text gives way in its middle
+    // (the tooltip has it whole).
+    tvHistory->setTextElideMode(Qt::ElideMiddle);
     tvHistory->verticalHeader()->hide();
     tvHistory->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     tvHistory->horizontalHeader()->setStretchLastSection(true);

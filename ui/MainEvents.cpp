@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTabWidget>
 #include <QTimer>
@@ -68,6 +70,7 @@ void TMainEventsForm::FormCreate()
     if (testAttribute(Qt::WA_Moved))
         FitIntoScreen(this);
     LoadGlyphs();
+    FitButtonColumn();
     pcTop->setCurrentIndex(0);
     pcBottom->setCurrentIndex(0);
     LoadInfoTexts();
@@ -150,6 +153,14 @@ void TMainEventsForm::ConnectHandlers()
     connect(lstEventList, &QListWidget::itemSelectionChanged, this,
             &TMainEventsForm::UpdateButtons);
     lstEventList->viewport()->installEventFilter(this);
+    lstEventList->installEventFilter(this);
+    connect(lstEventList, &QListWidget::customContextMenuRequested, this,
+            &TMainEventsForm::lstEventListContextPopup);
+    connect(actEventEdit, &QAction::triggered, sbEventEdit, &QToolButton::click);
+    connect(actEventRun, &QAction::triggered, sbEventRun, &QToolButton::click);
+    connect(actEventDelete, &QAction::triggered, sbEventDelete, &QToolButton::click);
+    connect(actEventDuplicate, &QAction::triggered, this,
+            [this] { RunReported([this] { DuplicateSelectedEvent(); }); });
 }
 
 bool TMainEventsForm::eventFilter(QObject *Watched, QEvent *Event)
@@ -157,7 +168,43 @@ bool TMainEventsForm::eventFilter(QObject *Watched, QEvent *Event)
     if (Watched == lstEventList->viewport() && Event->type() == QEvent::MouseButtonDblClick &&
         static_cast<QMouseEvent *>(Event)->button() == Qt::LeftButton)
         lstEventListDblClick();
+    if (Watched == lstEventList && Event->type() == QEvent::KeyPress &&
+        lstEventListKeyDown(static_cast<QKeyEvent *>(Event)))
+        return true;
     return QWidget::eventFilter(Watched, Event);
+}
+
+bool TMainEventsForm::lstEventListKeyDown(const QKeyEvent *Key)
+{
+    if ((Key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    QToolButton *button = nullptr;
+    switch (Key->key()) {
+    case Qt::Key_Delete:
+        button = sbEventDelete;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        button = sbEventEdit;
+        break;
+    case Qt::Key_Insert:
+        button = sbEventNew;
+        break;
+    default:
+        return false;
+    }
+    if (button->isEnabled())
+        button->click();
+    return true;
+}
+
+void TMainEventsForm::lstEventListContextPopup(const QPoint &Pos)
+{
+    // A right click selects the row under it first, as a left click does.
+    const bool selected = SelectedIndex() >= 0;
+    for (QAction *action : {actEventEdit, actEventRun, actEventDelete, actEventDuplicate})
+        action->setEnabled(selected);
+    pmEventList->popup(lstEventList->viewport()->mapToGlobal(Pos));
 }
 
 void TMainEventsForm::closeEvent(QCloseEvent *Event)
@@ -315,7 +362,7 @@ void TMainEventsForm::DeleteSelectedEvent()
     const QString question = lstMsg.value(0) + QLatin1Char('\n') + EventTimeText(*event) +
                              QStringLiteral("  ") + EventDescription(*event);
     if (ShowMsgBox(question, pcTop->tabText(pcTop->indexOf(tsEvents)),
-                   MB_YESNO | MB_ICONHAND | MB_DEFBUTTON2) != IDYES)
+                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
     // Delete the event that was asked about, wherever it is now.
     const qint32 now = IndexOfEvent(event, serial);
@@ -341,6 +388,17 @@ void TMainEventsForm::ExecuteSelectedEvent()
     if (IndexOfEvent(event, serial) < 0)
         return; // deleted while the question was open
     FScheduler->ExecuteByHand(event);
+}
+
+void TMainEventsForm::DuplicateSelectedEvent()
+{
+    const qint32 index = SelectedIndex();
+    if (index < 0)
+        return;
+    Events().ClearSelectPending();
+    Events().Duplicate(index);
+    RefreshEventList();
+    SaveSettings();
 }
 
 void TMainEventsForm::StopAll()

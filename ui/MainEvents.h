@@ -12,15 +12,19 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QPlainTextEdit;
 class QLabel;
 class QListWidget;
+class QMenu;
 class QSpinBox;
+class QSplitter;
 class QPainter;
 class QStyleOptionViewItem;
 class QTabWidget;
 class QTimer;
 class QToolButton;
+class TElidedLabel;
 class TEventItem;
 class TEventMediaItem;
 class TEventList;
@@ -66,6 +70,10 @@ public:
     void sbEventClick(QAbstractButton *Sender);
     void sbMoveClick(QAbstractButton *Sender);
     void lstEventListDblClick();
+    // The list's keys: Delete deletes, Enter edits, Insert makes a new event, each
+    // as its button does. Returns true when the key was one of them.
+    bool lstEventListKeyDown(const QKeyEvent *Key);
+    void lstEventListContextPopup(const QPoint &Pos);
     void sbHelpClick();
     // Index of the selected row, -1 when none.
     qint32 SelectedIndex() const;
@@ -128,7 +136,10 @@ public:
     // A row's time ("07:45") and its description, the file given in full.
     static QString EventTimeText(const TEventItem &Event);
     QString EventDescription(const TEventItem &Event) const;
+    // " (80%, Ch 2)": what a media row says after its file.
     static QString MediaVolumeText(const TEventMediaItem &Media);
+    // "Ch 2", or "all channels" for 0.
+    static QString ChannelText(qint32 Channel);
     void lstEventListMeasureItem(QWidget *Control, qint32 Index, qint32 &Height) const;
     void lstEventListDrawItem(QPainter *Canvas, const QStyleOptionViewItem &Option,
                               qint32 Index) const;
@@ -149,6 +160,7 @@ public:
     // "Clock not synchronised" while timedated says so or cannot be asked; else empty.
     QString ClockNote() const;
 
+    QSplitter *spPanels = nullptr; // between pnEvents and pnMenu
     QWidget *pnEvents = nullptr;
     QTabWidget *pcTop = nullptr;
     QWidget *tsEvents = nullptr;
@@ -161,6 +173,12 @@ public:
     QToolButton *sbEventNew = nullptr;
     QToolButton *sbEventEdit = nullptr;
     QToolButton *sbEventDelete = nullptr;
+    // The list's context menu: Edit, Execute, Delete and Duplicate.
+    QMenu *pmEventList = nullptr;
+    QAction *actEventEdit = nullptr;
+    QAction *actEventRun = nullptr;
+    QAction *actEventDelete = nullptr;
+    QAction *actEventDuplicate = nullptr;
     QCheckBox *cbDisable = nullptr;
     QCheckBox *cbMute = nullptr;
     QLabel *lbStatus = nullptr;
@@ -171,8 +189,8 @@ public:
     QWidget *tsEula = nullptr;
     QWidget *tsConfig = nullptr;
     THistoryPage *tsHistory = nullptr;
-    QLabel *lbAlert = nullptr; // what failed, or how many events will fail
-    QLabel *lbClock = nullptr; // "Clock not synchronised", while it is not
+    TElidedLabel *lbAlert = nullptr; // what failed, or how many events will fail
+    QLabel *lbClock = nullptr;       // "Clock not synchronised", while it is not
     // "The computer may suspend...", while keep-awake is on and logind refuses it.
     QLabel *lbAwake = nullptr;
     QLabel *lbKeepAwakeFailed = nullptr; // the same, beside the option's box
@@ -250,7 +268,9 @@ private:
     void ConnectPlanHandlers();
     qint32 VisibleRowNear(qint32 Row) const;
     void CreateButtonColumn(QWidget *Column);
+    void FitButtonColumn();
     void CreateBottomStrip(QWidget *Strip);
+    void CreateListMenu();
     void CreateInfoPages();
     void CreateInfoPageControls();
     void CreateHistoryPage();
@@ -269,6 +289,8 @@ private:
     void EditSelectedEvent();
     void DeleteSelectedEvent();
     void ExecuteSelectedEvent();
+    // A copy of the selected event right after it, selected and saved.
+    void DuplicateSelectedEvent();
     void StopAll();
     static TEventList &Events();
     static qint32 IndexOfEvent(const TEventItem *Event, quint64 Serial);

@@ -5,6 +5,7 @@
 #include "model/Alerts.h"
 #include "model/Config.h"
 #include "model/History.h"
+#include "ui/ElidedLabel.h"
 #include "ui/HistoryPage.h"
 #include "ui/MainEvents.h"
 
@@ -13,6 +14,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QToolTip>
 
@@ -20,33 +22,57 @@ namespace {
 
 constexpr int kMenuHeight = 120;
 
-// While the History page is the one shown, the lower panel takes half the window,
-// so that the table shows more than a few rows.
-class THistoryPanelFit : public QObject
+// The height of the pages below the list. The user sets it with the splitter; it is
+// kept apart for the History page, which wants many rows, and the other pages, which
+// want their content: at first the Options page's, and half the window for the
+// History page, as far as the list keeps the room it needs.
+class TPanelHeights : public QObject
 {
 public:
-    THistoryPanelFit(TMainEventsForm *Form) : QObject(Form), FForm(Form)
+    TPanelHeights(TMainEventsForm *Form) : QObject(Form), FForm(Form)
     {
         Form->installEventFilter(this);
-        connect(Form->pcBottom, &QTabWidget::currentChanged, this, &THistoryPanelFit::Fit);
+        connect(Form->pcBottom, &QTabWidget::currentChanged, this, &TPanelHeights::Apply);
+        // Only the user's drag moves it: setSizes says nothing.
+        connect(Form->spPanels, &QSplitter::splitterMoved, this,
+                [this] { Wanted() = FForm->pnMenu->height(); });
     }
-    void Fit()
+    void Apply()
     {
-        const bool history = FForm->pcBottom->currentWidget() == FForm->tsHistory;
-        FForm->pnMenu->setFixedHeight(history ? qMax(kMenuHeight, FForm->height() / 2)
-                                              : kMenuHeight);
+        int &wanted = Wanted();
+        if (wanted <= 0)
+            wanted = IsHistory() ? FForm->height() / 2 : PagesHeight();
+        const QList<int> sizes = FForm->spPanels->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        const int room = total - FForm->pnEvents->minimumSizeHint().height();
+        const int lower = qMax(kMenuHeight, qMin(wanted, room));
+        if (total > 0 && lower != sizes.value(1))
+            FForm->spPanels->setSizes({total - lower, lower});
     }
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
-        if (Watched == FForm && Event->type() == QEvent::Resize)
-            Fit();
+        if (Watched == FForm && Event->type() == QEvent::Show)
+            Apply();
         return false;
     }
 
 private:
+    bool IsHistory() const { return FForm->pcBottom->currentWidget() == FForm->tsHistory; }
+    int &Wanted() { return IsHistory() ? FHistory : FPages; }
+    // What the Options page, the tallest of the others, needs to show all it holds.
+    int PagesHeight() const
+    {
+        const QWidget *options = FForm->tsConfig->findChild<QWidget *>(QStringLiteral("pnConfig"));
+        const int chrome = FForm->pnMenu->height() - FForm->tsConfig->height();
+        return options && FForm->tsConfig->height() > 0 ? options->height() + chrome + 4
+                                                        : kMenuHeight;
+    }
+
     TMainEventsForm *FForm;
+    int FHistory = 0;
+    int FPages = 0;
 };
 
 // A row's hint says why its event will fail.
@@ -87,14 +113,15 @@ void TMainEventsForm::CreateHistoryPage()
     tsHistory = new THistoryPage(pcBottom);
     tsHistory->setObjectName(QStringLiteral("tsHistory"));
     pcBottom->addTab(tsHistory, tr("History"));
-    new THistoryPanelFit(this);
+    new TPanelHeights(this);
 
-    lbAlert = new QLabel(tsEvents);
+    lbAlert = new TElidedLabel(tsEvents);
     lbAlert->setObjectName(QStringLiteral("lbAlert"));
     QPalette red = lbAlert->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     lbAlert->setPalette(red);
-    lbAlert->hide();
+    // Its line is kept while it is empty, so that nothing above moves when it fills.
+    lbAlert->setFixedHeight(lbAlert->fontMetrics().height());
     // Below everything else on the page: the list, its commands and the strip.
     auto *grid = static_cast<QGridLayout *>(tsEvents->layout());
     grid->addWidget(lbAlert, grid->rowCount(), 0, 1, 2);
@@ -134,6 +161,5 @@ void TMainEventsForm::UpdateAlertLine()
         text = ChecksAhead->StatusText();
     if (AppHistory && !AppHistory->Problem().isEmpty())
         text = text.isEmpty() ? AppHistory->Problem() : text;
-    lbAlert->setText(text);
-    lbAlert->setVisible(!text.isEmpty());
+    lbAlert->SetLine(text);
 }

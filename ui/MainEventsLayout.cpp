@@ -1,12 +1,18 @@
 // The events window's controls and their places (pixels at 96 dpi).
 #include "ui/EventListDelegate.h"
 #include "ui/MainEvents.h"
+#include "ui/ScreenFit.h"
 
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QScreen>
+#include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -14,8 +20,10 @@
 
 namespace {
 
-constexpr int kClientWidth = 540;
-constexpr int kClientHeight = 376;
+// The first size, where the screen has room: the list with all its buttons above,
+// and the pages below with room for the options and the history's rows.
+constexpr int kClientWidth = 600;
+constexpr int kClientHeight = 620;
 // The smallest outer size is 450 x 410; less a usual frame (4 px borders, a
 // 26 px title bar) that leaves this client area.
 constexpr int kMinClientWidth = 442;
@@ -130,6 +138,16 @@ void FitTranslatedSwitches(QCheckBox *Disable, QCheckBox *Mute)
     }
 }
 
+// Wanted, or less where the screen has less room (never below the smallest size).
+QSize FirstSize(QSize Wanted)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return Wanted;
+    const QSize room = screen->availableGeometry().size().shrunkBy(UsualFrameMargins());
+    return Wanted.boundedTo(room).expandedTo(QSize(kMinClientWidth, kMinClientHeight));
+}
+
 QWidget *NewPanel(QWidget *Parent, const char *Name)
 {
     auto *panel = new QWidget(Parent);
@@ -162,26 +180,36 @@ void TMainEventsForm::CreateControls()
                       QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans Condensed")});
     font.setPixelSize(11);
     setFont(font);
-    resize(kClientWidth, kClientHeight);
-    setMinimumSize(kMinClientWidth, kMinClientHeight);
+    resize(FirstSize(QSize(kClientWidth, kClientHeight)));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The smallest size is what the list's page needs to show all its buttons (and
+    // its lines, while they show) above the pages at their smallest.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    // The user shares the height between the list and the pages.
+    spPanels = new QSplitter(Qt::Vertical, this);
+    spPanels->setObjectName(QStringLiteral("spPanels"));
+    spPanels->setChildrenCollapsible(false);
+    layout->addWidget(spPanels);
 
-    pnEvents = NewPanel(this, "pnEvents");
+    pnEvents = NewPanel(spPanels, "pnEvents");
     pcTop = new QTabWidget(pnEvents);
     pcTop->setObjectName(QStringLiteral("pcTop"));
     pnEvents->layout()->addWidget(pcTop);
-    layout->addWidget(pnEvents, 1);
+    spPanels->addWidget(pnEvents);
     CreateEventsPage();
 
-    pnMenu = NewPanel(this, "pnMenu");
-    pnMenu->setFixedHeight(kMenuHeight);
+    pnMenu = NewPanel(spPanels, "pnMenu");
+    pnMenu->setMinimumSize(kMinClientWidth, kMenuHeight);
     pcBottom = new QTabWidget(pnMenu);
     pcBottom->setObjectName(QStringLiteral("pcBottom"));
     pnMenu->layout()->addWidget(pcBottom);
-    layout->addWidget(pnMenu);
+    spPanels->addWidget(pnMenu);
+    // A taller window gives the list more rows; the pages keep their height.
+    spPanels->setStretchFactor(0, 1);
+    spPanels->setStretchFactor(1, 0);
     CreateInfoPages();
 
     FPlaceSave = new QTimer(this);
@@ -190,8 +218,8 @@ void TMainEventsForm::CreateControls()
     connect(FPlaceSave, &QTimer::timeout, this, &TMainEventsForm::SavePlace);
 
     lstMsg = {tr("Delete selected event ?")};
-    lstEvents = {tr("Master Volume : %d"), tr("Stop playing"),     tr("Close this application"),
-                 tr("Shutdown computer"),  tr("Wave Volume : %d"), tr("Synth Volume : %d")};
+    lstEvents = {tr("Master Volume: %d"), tr("Stop playing"),    tr("Close this application"),
+                 tr("Shutdown computer"), tr("Wave Volume: %d"), tr("Synth Volume: %d")};
 }
 
 void TMainEventsForm::CreateEventsPage()
@@ -215,12 +243,27 @@ void TMainEventsForm::CreateEventsPage()
     auto *column = new QWidget(tsEvents);
     column->setFixedWidth(kColumnWidth);
     CreateButtonColumn(column);
+    // The page never gets so low that Help is cut off.
+    column->setMinimumHeight(sbHelp->geometry().bottom() + 1);
     grid->addWidget(column, 1, 1);
 
     auto *strip = new QWidget(tsEvents);
     strip->setFixedHeight(kStripHeight);
     CreateBottomStrip(strip);
     grid->addWidget(strip, 2, 0, 1, 2);
+    CreateListMenu();
+}
+
+void TMainEventsForm::CreateListMenu()
+{
+    pmEventList = new QMenu(lstEventList);
+    pmEventList->setObjectName(QStringLiteral("pmEventList"));
+    actEventEdit = pmEventList->addAction(tr("&Edit..."));
+    actEventRun = pmEventList->addAction(tr("E&xecute"));
+    actEventDelete = pmEventList->addAction(tr("&Delete..."));
+    actEventDuplicate = pmEventList->addAction(tr("D&uplicate"));
+    actEventDuplicate->setToolTip(tr("Add a copy of the event after it"));
+    lstEventList->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
 void TMainEventsForm::CreateButtonColumn(QWidget *Column)
@@ -237,11 +280,33 @@ void TMainEventsForm::CreateButtonColumn(QWidget *Column)
     sbHelp = NewSpeedButton(Column, "sbHelp", tr("&Help"), tr("Help"), QRect(left, 152, 83, 25));
 }
 
+void TMainEventsForm::FitButtonColumn()
+{
+    // A translated caption wider than the design's buttons widens the column (the
+    // glyphs count: they are loaded by now).
+    const QList<QToolButton *> buttons = {sbMoveUp, sbMoveDn, sbEventRun, sbEventStop, sbHelp};
+    int wide = 83;
+    for (QToolButton *button : buttons) {
+        QString caption = button->text();
+        caption.remove(QLatin1Char('&'));
+        const int frame =
+            button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+        // The style's own room for a caption beside the glyph, and two pixels to spare.
+        wide = qMax(wide, button->iconSize().width() + 4 + 2 * frame +
+                              button->fontMetrics().horizontalAdvance(caption) + 2);
+    }
+    if (wide == 83)
+        return;
+    sbHelp->parentWidget()->setFixedWidth(kColumnWidth - 83 + wide);
+    for (QToolButton *button : buttons)
+        button->setGeometry(button->x(), button->y(), wide, button->height());
+}
+
 void TMainEventsForm::CreateBottomStrip(QWidget *Strip)
 {
     sbEventNew = NewSpeedButton(Strip, "sbEventNew", tr("&New..."), tr("Add a new event"),
                                 QRect(0, 6, 91, 25));
-    sbEventEdit = NewSpeedButton(Strip, "sbEventEdit", tr("&Edit.."), tr("Modify an event"),
+    sbEventEdit = NewSpeedButton(Strip, "sbEventEdit", tr("&Edit..."), tr("Modify an event"),
                                  QRect(97, 6, 91, 25));
     sbEventDelete = NewSpeedButton(Strip, "sbEventDelete", tr("&Delete..."), tr("Delete an event"),
                                    QRect(194, 6, 91, 25));

@@ -272,7 +272,7 @@ void TMainEventsForm::CreateInfoPageControls()
     auto *options = new QWidget;
     options->setObjectName(QStringLiteral("pnConfig"));
     options->setFixedSize(431, 64);
-    cbStartWin = NewOptionBox(options, "cbStartWin", tr("Run at Windows Startup"), {5, 3});
+    cbStartWin = NewOptionBox(options, "cbStartWin", tr("Run at Startup"), {5, 3});
     cbStartMin = NewOptionBox(options, "cbStartMin", tr("Start Minimized"), {5, 19});
     scroller->setWidget(options);
     // Code and user alike change the settings; only the user's change is saved at once.

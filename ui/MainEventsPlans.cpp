@@ -16,11 +16,25 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
+
+// The locale's long date format without its year (today's line needs none), so the
+// line reads as the user's language writes a date: "Donnerstag, 17. Dezember". A
+// year in the middle of the format stays.
+QString DayFormatWithoutYear()
+{
+    QString format = QLocale().dateFormat(QLocale::LongFormat);
+    static const QRegularExpression atEnd(QStringLiteral("(\\s*'[^']*')?[\\s,]*y+\\.?$"));
+    static const QRegularExpression atStart(QStringLiteral("^y+[.\\x{5e74}\\x{b144}]?[\\s,]*"));
+    format.remove(atEnd);
+    format.remove(atStart);
+    return format;
+}
 
 QString AskPlanName(QWidget *Parent, const QString &Title, const QString &Current)
 {
@@ -136,7 +150,7 @@ void TMainEventsForm::UpdatePlanBar()
     FPlanBarDay = SchedulerNow().date();
     const TCalendarEntry *Entry = AppConfig->Plans.EntryOn(FPlanBarDay);
     QString Text = tr("Today, %1: %2")
-                       .arg(QLocale().toString(FPlanBarDay, QStringLiteral("dddd d MMMM")),
+                       .arg(QLocale().toString(FPlanBarDay, DayFormatWithoutYear()),
                             AppConfig->Plans.PlanOn(FPlanBarDay));
     if (Entry && !Entry->Description.isEmpty())
         Text += QStringLiteral(" (%1)").arg(Entry->Description);

@@ -24,10 +24,6 @@
         <translation>%1, Kanal %2</translation>
     </message>
     <message>
-        <source>Master Volume : %1%</source>
-        <translation>Master-Lautstärke: %1%</translation>
-    </message>
-    <message>
         <source>Stop playing, all channels</source>
         <translation>Wiedergabe stoppen, alle Kanäle</translation>
     </message>
@@ -42,14 +38,6 @@
     <message>
         <source>Shutdown computer</source>
         <translation>Computer herunterfahren</translation>
-    </message>
-    <message>
-        <source>Wave Volume : %1%</source>
-        <translation>Wave-Lautstärke: %1%</translation>
-    </message>
-    <message>
-        <source>Synth Volume : %1%</source>
-        <translation>Synth-Lautstärke: %1%</translation>
     </message>
     <message>
         <source>%1 missed</source>
@@ -70,6 +58,18 @@
     <message>
         <source>next: %1 %2 (%3)</source>
         <translation>als Nächstes: %1 %2 (%3)</translation>
+    </message>
+    <message>
+        <source>Master Volume: %1%</source>
+        <translation>Master-Lautstärke: %1%</translation>
+    </message>
+    <message>
+        <source>Wave Volume: %1%</source>
+        <translation>Wave-Lautstärke: %1%</translation>
+    </message>
+    <message>
+        <source>Synth Volume: %1%</source>
+        <translation>Synth-Lautstärke: %1%</translation>
     </message>
 </context>
 <context>
@@ -113,6 +113,22 @@
     <message>
         <source>it did not become ready within %1 seconds</source>
         <translation>die Datei war nicht innerhalb von %1 Sekunden bereit</translation>
+    </message>
+    <message>
+        <source>it is not a sound file that Sorv can play</source>
+        <translation>es ist keine Tondatei, die Sorv abspielen kann</translation>
+    </message>
+    <message>
+        <source>no decoder for its format is installed on this computer</source>
+        <translation>für ihr Format ist auf diesem Computer kein Decoder installiert</translation>
+    </message>
+    <message>
+        <source>the file is damaged</source>
+        <translation>die Datei ist beschädigt</translation>
+    </message>
+    <message>
+        <source>the file cannot be read</source>
+        <translation>die Datei kann nicht gelesen werden</translation>
     </message>
 </context>
 <context>
@@ -186,6 +202,14 @@
     <message>
         <source>Stops channel %1, which no earlier event plays on</source>
         <translation>Stoppt Kanal %1, auf dem kein früheres Ereignis spielt</translation>
+    </message>
+    <message>
+        <source>Channel %1 is out of range (%2 to 5)</source>
+        <translation>Kanal %1 liegt außerhalb des Bereichs (%2 bis 5)</translation>
+    </message>
+    <message>
+        <source>Volume %1% is out of range (0 to 100)</source>
+        <translation>Lautstärke %1% liegt außerhalb des Bereichs (0 bis 100)</translation>
     </message>
 </context>
 <context>
@@ -281,6 +305,10 @@ Ohne Option startet Sorv im Infobereich; eine zweite Kopie meldet sich bei der l
     <message>
         <source>logind refused (%1)</source>
         <translation>logind hat abgelehnt (%1)</translation>
+    </message>
+    <message>
+        <source>this system has no logind to switch the computer off (%1)</source>
+        <translation>dieses System hat kein logind, das den Computer ausschalten könnte (%1)</translation>
     </message>
 </context>
 <context>
@@ -591,7 +619,7 @@ Ohne Option startet Sorv im Infobereich; eine zweite Kopie meldet sich bei der l
     </message>
     <message>
         <source>Set master sound volume</source>
-        <translation>Master-Lautstärke einstellen</translation>
+        <translation>Master-Lautstärke setzen</translation>
     </message>
     <message>
         <source>Set Volume</source>
@@ -599,11 +627,11 @@ Ohne Option startet Sorv im Infobereich; eine zweite Kopie meldet sich bei der l
     </message>
     <message>
         <source>Set wave sound volume</source>
-        <translation>Wave-Lautstärke einstellen</translation>
+        <translation>Wave-Lautstärke setzen</translation>
     </message>
     <message>
         <source>Set synth sound volume</source>
-        <translation>Synth-Lautstärke einstellen</translation>
+        <translation>Synth-Lautstärke setzen</translation>
     </message>
     <message>
         <source>Stop playing </source>
@@ -662,10 +690,6 @@ Ohne Option startet Sorv im Infobereich; eine zweite Kopie meldet sich bei der l
         <translation>Windows Media (*.asf *.wma *.wmv *.wmd)</translation>
     </message>
     <message>
-        <source>File does not exist : %s. Store the event anyway?</source>
-        <translation>Die Datei existiert nicht: %s. Das Ereignis trotzdem speichern?</translation>
-    </message>
-    <message>
         <source>All audio files (*.wav *.mid *.midi *.kar *.mp3 *.mp2 *.ogg *.oga *.opus *.flac *.m4a *.m4b *.aac *.wma *.asf *.wmv *.wmd *.avi *.mp4 *.mka *.webm *.aif *.aiff *.au *.snd *.ac3 *.wv *.spx)</source>
         <translation>Alle Audiodateien (*.wav *.mid *.midi *.kar *.mp3 *.mp2 *.ogg *.oga *.opus *.flac *.m4a *.m4b *.aac *.wma *.asf *.wmv *.wmd *.avi *.mp4 *.mka *.webm *.aif *.aiff *.au *.snd *.ac3 *.wv *.spx)</translation>
     </message>
@@ -700,6 +724,26 @@ Ohne Option startet Sorv im Infobereich; eine zweite Kopie meldet sich bei der l
     <message>
         <source>Run from Monday to Friday</source>
         <translation>Von Montag bis Freitag ausführen</translation>
+    </message>
+    <message>
+        <source>File does not exist: %s. Store the event anyway?</source>
+        <translation>Die Datei existiert nicht: %s. Das Ereignis trotzdem speichern?</translation>
+    </message>
+    <message>
+        <source>OK stores the values shown.</source>
+        <translation>OK speichert die angezeigten Werte.</translation>
+    </message>
+    <message>
+        <source>The stored time %1:%2 is out of range: %3 is shown.</source>
+        <translation>Die gespeicherte Zeit %1:%2 liegt außerhalb des Bereichs: %3 wird angezeigt.</translation>
+    </message>
+    <message>
+        <source>The stored channel %1 is out of range: &quot;%2&quot; is shown.</source>
+        <translation>Der gespeicherte Kanal %1 liegt außerhalb des Bereichs: „%2“ wird angezeigt.</translation>
+    </message>
+    <message>
+        <source>The stored volume %1% is out of range: %2% is shown.</source>
+        <translation>Die gespeicherte Lautstärke %1% liegt außerhalb des Bereichs: %2% wird angezeigt.</translation>
     </message>
 </context>
 <context>
@@ -831,12 +875,12 @@ Die Hilfe liegt hier:
         <translation>Export nach %1 nicht möglich: %2</translation>
     </message>
     <message>
-        <source>Output lost</source>
-        <translation>Ausgabe verloren</translation>
-    </message>
-    <message>
         <source>Played muted</source>
         <translation>Stumm abgespielt</translation>
+    </message>
+    <message>
+        <source>Output lost</source>
+        <translation>Ausgabe verloren</translation>
     </message>
 </context>
 <context>
@@ -857,10 +901,6 @@ Die Hilfe liegt hier:
         <translation>Ausgewähltes Ereignis löschen?</translation>
     </message>
     <message>
-        <source>Master Volume : %d</source>
-        <translation>Master-Lautstärke: %d</translation>
-    </message>
-    <message>
         <source>Stop playing</source>
         <translation>Wiedergabe stoppen</translation>
     </message>
@@ -871,14 +911,6 @@ Die Hilfe liegt hier:
     <message>
         <source>Shutdown computer</source>
         <translation>Computer herunterfahren</translation>
-    </message>
-    <message>
-        <source>Wave Volume : %d</source>
-        <translation>Wave-Lautstärke: %d</translation>
-    </message>
-    <message>
-        <source>Synth Volume : %d</source>
-        <translation>Synth-Lautstärke: %d</translation>
     </message>
     <message>
         <source>Programmable Events</source>
@@ -931,10 +963,6 @@ Die Hilfe liegt hier:
     <message>
         <source>Add a new event</source>
         <translation>Ein neues Ereignis hinzufügen</translation>
-    </message>
-    <message>
-        <source>&amp;Edit..</source>
-        <translation>&amp;Ändern …</translation>
     </message>
     <message>
         <source>Modify an event</source>
@@ -999,10 +1027,6 @@ Die Hilfe liegt hier:
     <message>
         <source>End User License Agreement</source>
         <translation>Endbenutzer-Lizenzvertrag</translation>
-    </message>
-    <message>
-        <source>Run at Windows Startup</source>
-        <translation>Beim Systemstart ausführen</translation>
     </message>
     <message>
         <source>Start Minimized</source>
@@ -1120,6 +1144,42 @@ Die Hilfe liegt hier:
         <source>Not possible here</source>
         <translation>Hier nicht möglich</translation>
     </message>
+    <message>
+        <source>all channels</source>
+        <translation>alle Kanäle</translation>
+    </message>
+    <message>
+        <source>Ch %1</source>
+        <translation>Kanal %1</translation>
+    </message>
+    <message>
+        <source>Master Volume: %d</source>
+        <translation>Master-Lautstärke: %d</translation>
+    </message>
+    <message>
+        <source>Wave Volume: %d</source>
+        <translation>Wave-Lautstärke: %d</translation>
+    </message>
+    <message>
+        <source>Synth Volume: %d</source>
+        <translation>Synth-Lautstärke: %d</translation>
+    </message>
+    <message>
+        <source>&amp;Edit...</source>
+        <translation>&amp;Ändern …</translation>
+    </message>
+    <message>
+        <source>D&amp;uplicate</source>
+        <translation>&amp;Duplizieren</translation>
+    </message>
+    <message>
+        <source>Add a copy of the event after it</source>
+        <translation>Eine Kopie des Ereignisses dahinter einfügen</translation>
+    </message>
+    <message>
+        <source>Run at Startup</source>
+        <translation>Beim Systemstart ausführen</translation>
+    </message>
 </context>
 <context>
     <name>TMediaPlayer</name>
@@ -1213,10 +1273,6 @@ Die Hilfe liegt hier:
         <translation>Sperren aus</translation>
     </message>
     <message>
-        <source>Master Volume : %1</source>
-        <translation>Master-Lautstärke: %1</translation>
-    </message>
-    <message>
         <source>Stop playing</source>
         <translation>Wiedergabe stoppen</translation>
     </message>
@@ -1227,14 +1283,6 @@ Die Hilfe liegt hier:
     <message>
         <source>Shutdown computer</source>
         <translation>Computer herunterfahren</translation>
-    </message>
-    <message>
-        <source>Wave Volume : %1</source>
-        <translation>Wave-Lautstärke: %1</translation>
-    </message>
-    <message>
-        <source>Synth Volume : %1</source>
-        <translation>Synth-Lautstärke: %1</translation>
     </message>
     <message>
         <source>An unexpected error occurred.</source>
@@ -1267,6 +1315,18 @@ Die Hilfe liegt hier:
     <message>
         <source>%1 min late</source>
         <translation>%1 Min. zu spät</translation>
+    </message>
+    <message>
+        <source>Master Volume: %1</source>
+        <translation>Master-Lautstärke: %1</translation>
+    </message>
+    <message>
+        <source>Wave Volume: %1</source>
+        <translation>Wave-Lautstärke: %1</translation>
+    </message>
+    <message>
+        <source>Synth Volume: %1</source>
+        <translation>Synth-Lautstärke: %1</translation>
     </message>
     <message>
         <source>&quot;%1&quot; was disconnected; channel %2 plays on the default output</source>
