@@ -13,9 +13,8 @@
 namespace {
 
 constexpr int ConnectTimeoutMs = 1000;
-// How long a status request waits for the whole answer.
+// How long a request waits for the whole answer.
 constexpr int AnswerTimeoutMs = 5000;
-const QByteArray StatusRequest = QByteArrayLiteral("status");
 
 QString displayName()
 {
@@ -82,7 +81,7 @@ bool TSingleInstance::notifyRunningCopy()
     return true;
 }
 
-bool TSingleInstance::askStatus(QString &Answer)
+bool TSingleInstance::ask(const QByteArray &Request, QString &Answer)
 {
     const QString path = socketPath();
     if (path.isEmpty())
@@ -91,7 +90,7 @@ bool TSingleInstance::askStatus(QString &Answer)
     socket.connectToServer(path);
     if (!socket.waitForConnected(ConnectTimeoutMs))
         return false;
-    socket.write(StatusRequest + '\n');
+    socket.write(Request + '\n');
     // The answer ends when the running copy closes the connection.
     QByteArray answer;
     while (socket.state() == QLocalSocket::ConnectedState &&
@@ -133,8 +132,8 @@ void TSingleInstance::readNotice()
                 const QByteArray line = client->readLine().trimmed();
                 if (line == QByteArray::number(WM_SECOND_INSTANCE)) {
                     Q_EMIT secondInstance();
-                } else if (line == StatusRequest && FStatusAnswer) {
-                    client->write(FStatusAnswer().toUtf8());
+                } else if (!line.isEmpty() && FAnswer) {
+                    client->write(FAnswer(line).toUtf8());
                     client->disconnectFromServer(); // after what is written
                     return;
                 }

@@ -28,10 +28,11 @@ public:
     // Starts listening for later copies; false when the socket cannot be made.
     bool listen();
 
-    // What the running copy answers to a status request ("sorv --status").
-    void setStatusAnswer(std::function<QString()> Answer) { FStatusAnswer = std::move(Answer); }
-    // Asks the running copy for its status; false when none answers.
-    bool askStatus(QString &Answer);
+    // How the running copy answers a request of a later one ("status", "mute" ...).
+    using TAnswer = std::function<QString(const QByteArray &Request)>;
+    void setAnswer(TAnswer Answer) { FAnswer = std::move(Answer); }
+    // Sends Request to the running copy and reads its answer; false when none answers.
+    bool ask(const QByteArray &Request, QString &Answer);
 
 Q_SIGNALS:
     void secondInstance();
@@ -40,5 +41,5 @@ private:
     void readNotice();
 
     QLocalServer *FServer = nullptr;
-    std::function<QString()> FStatusAnswer;
+    TAnswer FAnswer;
 };

@@ -2,9 +2,9 @@
 
 #include "app/JournalLog.h"
 #include "app/ProgramFolders.h"
+#include "app/RemoteControl.h"
 #include "app/SingleInstance.h"
 #include "app/SorvCore.h"
-#include "app/StatusReport.h"
 #include "app/UnixSignals.h"
 #include "engine/ChecksRunner.h"
 #include "engine/Scheduler.h"
@@ -132,7 +132,9 @@ int RunService(int argc, char *argv[])
         else
             QCoreApplication::quit();
     });
-    instance.setStatusAnswer([&service] { return StatusReport(*service.Core()); });
+    instance.setAnswer([&service](const QByteArray &Request) {
+        return AnswerRemoteRequest(*service.Core(), Request);
+    });
     service.Start();
     const int result = QCoreApplication::exec();
     // The history's "Sorv ended" note, recorded at the close, is the log's last line.

@@ -1,6 +1,5 @@
 #include "app/StatusReport.h"
 
-#include "app/SingleInstance.h"
 #include "app/SorvCore.h"
 #include "engine/Scheduler.h"
 #include "engine/SchedulerClock.h"
@@ -8,18 +7,12 @@
 #include "model/Config.h"
 #include "model/History.h"
 
-#include <QCoreApplication>
 #include <QStringList>
-#include <QTextStream>
-
-#include <cstring>
 
 namespace {
 
 // Today's failures shown at most.
 constexpr qint32 kFailuresShown = 5;
-// The exit code when no Sorv runs, as for a service that is not running.
-constexpr int kNotRunning = 3;
 
 QString OnOff(bool On)
 {
@@ -55,25 +48,4 @@ QString StatusReport(const TSorvCore &Core)
                 lines << QStringLiteral("Failed: %1").arg(problem);
     }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
-}
-
-bool IsStatusCommand(int argc, char *argv[])
-{
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--status") == 0)
-            return true;
-    return false;
-}
-
-int RunStatusCommand(int argc, char *argv[])
-{
-    QCoreApplication app(argc, argv);
-    TSingleInstance instance;
-    QString answer;
-    if (!instance.askStatus(answer)) {
-        QTextStream(stderr) << "Sorv does not run\n";
-        return kNotRunning;
-    }
-    QTextStream(stdout) << answer;
-    return 0;
 }

@@ -1,11 +1,11 @@
 #include "app/DayCommand.h"
 #include "app/InfoCommands.h"
 #include "app/MainTray.h"
+#include "app/RemoteControl.h"
 #include "app/SingleInstance.h"
 #include "app/SorvApplication.h"
 #include "app/SorvCore.h"
 #include "app/SorvService.h"
-#include "app/StatusReport.h"
 #include "app/UnixSignals.h"
 #include "support/Translations.h"
 
@@ -47,8 +47,8 @@ int main(int argc, char *argv[])
 {
     if (const int Done = CommandLineAnswer(argc, argv); Done >= 0)
         return Done;
-    if (IsStatusCommand(argc, argv))
-        return RunStatusCommand(argc, argv);
+    if (const QByteArray Request = RemoteRequest(argc, argv); !Request.isEmpty())
+        return RunRemoteRequest(Request, argc, argv);
     if (IsServiceCommand(argc, argv))
         return RunService(argc, argv);
     TSorvApplication app(argc, argv);
@@ -69,8 +69,9 @@ int main(int argc, char *argv[])
     if (!instance.listen() && instance.notifyRunningCopy())
         return 0; // another copy started meanwhile and won
     auto mainForm = std::make_unique<TSorvMainForm>();
-    instance.setStatusAnswer(
-        [form = mainForm.get()] { return form->Core ? StatusReport(*form->Core) : QString(); });
+    instance.setAnswer([form = mainForm.get()](const QByteArray &Request) {
+        return form->Core ? AnswerRemoteRequest(*form->Core, Request) : QString();
+    });
     QObject::connect(&instance, &TSingleInstance::secondInstance, mainForm.get(),
                      &TSorvMainForm::SecondInstance);
     QObject::connect(&signalHandler, &TUnixSignals::sessionEnd, mainForm.get(),

@@ -76,14 +76,14 @@ class TstService : public QObject
         return process;
     }
 
-    std::unique_ptr<QProcess> startStatus()
+    std::unique_ptr<QProcess> startStatus(const QString &Option = QStringLiteral("--status"))
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY"})
             environment.remove(QLatin1String(name));
         process->setProcessEnvironment(environment);
-        process->start(sorvPath(), {"--status"});
+        process->start(sorvPath(), {Option});
         return process;
     }
 
@@ -127,8 +127,8 @@ private Q_SLOTS:
         QVERIFY(TestMedia::MakeTone(m_tone, 0.4));
     }
 
-    // "sorv --status" asks the running service and prints its state; with none
-    // running it says so and ends with 3.
+    // "sorv --status" asks the running service and prints its state; the switches
+    // change it first. With none running it says so and ends with 3.
     void statusTellsWhetherSorvRuns()
     {
         QVERIFY(QDir().mkpath(m_env.dataHome() + "/SORV"));
@@ -146,6 +146,18 @@ private Q_SLOTS:
         for (const char *line : {"Plan today: Normal\n", "Mute: off\n", "Disable: off\n"})
             QVERIFY2(text.contains(QLatin1String(line)), qPrintable(text));
         QVERIFY2(text.contains("Next: "), qPrintable(text));
+
+        const QList<std::pair<QString, QString>> switches = {
+            {"--mute", "Mute: on\n"},       {"--disable", "Disable: on\n"},
+            {"--status", "Mute: on\n"},     {"--unmute", "Mute: off\n"},
+            {"--enable", "Disable: off\n"}, {"--stop-all", "Disable: off\n"}};
+        for (const auto &[option, line] : switches) {
+            const auto request = startStatus(option);
+            QVERIFY(request->waitForFinished(20000));
+            QCOMPARE(request->exitCode(), 0);
+            const QString answer = QString::fromUtf8(request->readAllStandardOutput());
+            QVERIFY2(answer.contains(line), qPrintable(option + ": " + answer));
+        }
 
         ::kill(service->processId(), SIGTERM);
         QVERIFY(service->waitForFinished(20000));
