@@ -83,3 +83,10 @@ install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/resources/sorv.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 include(resources/translations.cmake)
+
+# The systemd user unit that runs Sorv with no desktop (sorv --service).
+set(SORV_INSTALLED_PROGRAM ${CMAKE_INSTALL_FULL_BINDIR}/sorv)
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/resources/sorv.service.in
+    ${CMAKE_CURRENT_BINARY_DIR}/sorv.service @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/sorv.service
+    DESTINATION ${CMAKE_INSTALL_PREFIX}/lib/systemd/user)
