@@ -89,4 +89,4 @@ set(SORV_INSTALLED_PROGRAM ${CMAKE_INSTALL_FULL_BINDIR}/sorv)
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/resources/sorv.service.in
     ${CMAKE_CURRENT_BINARY_DIR}/sorv.service @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/sorv.service
-    DESTINATION ${CMAKE_INSTALL_PREFIX}/lib/systemd/user)
+    DESTINATION lib/systemd/user)
