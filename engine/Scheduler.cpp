@@ -332,7 +332,8 @@ bool TScheduler::RunDue(TEventPassCursor &Pass, const TDue &Due, qint64 Now, qin
         record.Result = TRunResult::Skipped;
     } else if (late > MissedMinutes()) {
         record.Result = TRunResult::Missed;
-        record.Reason = tr("%1 min late").arg(late);
+        SetRunReason(record, "TScheduler", QT_TRANSLATE_NOOP("TScheduler", "%1 min late"),
+                     {QString::number(late)});
     } else {
         // Counted as run before it runs: it may let messages run, or fail.
         event->LastRun = record.Due;
@@ -342,13 +343,14 @@ bool TScheduler::RunDue(TEventPassCursor &Pass, const TDue &Due, qint64 Now, qin
         try {
             ExecuteEvent(event);
             if (!FRunWarning.isEmpty())
-                record.Reason = FRunWarning;
+                SetRunReason(record, FRunWarning);
         } catch (const std::exception &error) {
             record.Result = TRunResult::Failed;
-            record.Reason = ErrorText(error);
+            SetRunReason(record, ErrorText(error));
         } catch (...) {
             record.Result = TRunResult::Failed;
-            record.Reason = tr("An unexpected error occurred.");
+            SetRunReason(record, "TScheduler",
+                         QT_TRANSLATE_NOOP("TScheduler", "An unexpected error occurred."));
         }
     }
     // Running it may have let messages run: touch it only if it is still there.
@@ -391,9 +393,11 @@ void TScheduler::RecordOutputLost(qint32 Channel, const QString &Device)
     record.Channel = Channel;
     record.Ran = SchedulerNow();
     record.Result = TRunResult::OutputLost;
-    record.Reason = tr("\"%1\" was disconnected; channel %2 plays on the default output")
-                        .arg(Device)
-                        .arg(Channel);
+    SetRunReason(
+        record, "TScheduler",
+        QT_TRANSLATE_NOOP("TScheduler",
+                          "\"%1\" was disconnected; channel %2 plays on the default output"),
+        {Device, QString::number(Channel)});
     Q_EMIT RunRecorded(record);
 }
 
@@ -441,13 +445,14 @@ void TScheduler::PlayHeld(qint32 PassId, qint64 Minute, bool MayWait)
     for (THeldMedia &media : held) {
         try {
             StartMedia(media.Channel, media.File, media.Volume);
-            media.Record.Reason = FRunWarning;
+            SetRunReason(media.Record, FRunWarning);
         } catch (const std::exception &error) {
             media.Record.Result = TRunResult::Failed;
-            media.Record.Reason = ErrorText(error);
+            SetRunReason(media.Record, ErrorText(error));
         } catch (...) {
             media.Record.Result = TRunResult::Failed;
-            media.Record.Reason = tr("An unexpected error occurred.");
+            SetRunReason(media.Record, "TScheduler",
+                         QT_TRANSLATE_NOOP("TScheduler", "An unexpected error occurred."));
         }
         FinishRun(FindListed(media.Event, media.Serial), media.Record, media.Today);
         if (!alive || !AppConfig)
@@ -459,7 +464,8 @@ void TScheduler::FailHeld(std::vector<THeldMedia> Held)
 {
     for (THeldMedia &media : Held) {
         media.Record.Result = TRunResult::Failed;
-        media.Record.Reason = tr("No sound server");
+        SetRunReason(media.Record, "TScheduler",
+                     QT_TRANSLATE_NOOP("TScheduler", "No sound server"));
         FinishRun(FindListed(media.Event, media.Serial), media.Record, media.Today);
     }
 }
@@ -624,10 +630,10 @@ void TScheduler::ExecuteByHand(TEventItem *Event)
     try {
         ExecuteEvent(Event);
         if (!FRunWarning.isEmpty())
-            record.Reason = FRunWarning;
+            SetRunReason(record, FRunWarning);
     } catch (const std::exception &error) {
         record.Result = TRunResult::Failed;
-        record.Reason = ErrorText(error);
+        SetRunReason(record, ErrorText(error));
         record.Ran = SchedulerNow();
         Q_EMIT RunRecorded(record);
         throw; // the user who asked sees the error report
@@ -857,7 +863,8 @@ TRunRecord TScheduler::RecordFor(const TEventItem &Event, TRunTrigger Trigger) c
         record.Result = TRunResult::PlayedMuted;
     if (Event.EventType == etMedia && !QFileInfo(record.MediaFile).isFile()) {
         record.Result = TRunResult::Failed;
-        record.Reason = tr("File not found: %1").arg(record.MediaFile);
+        SetRunReason(record, "TScheduler", QT_TRANSLATE_NOOP("TScheduler", "File not found: %1"),
+                     {record.MediaFile});
     }
     record.Description = Describe(Event);
     return record;

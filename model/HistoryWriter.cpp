@@ -49,8 +49,10 @@ QDateTime TimeFromText(const QString &Text)
 // The results IsShownAsProblem counts, as the query that finds them asks.
 constexpr char ProblemResults[] = "result IN ('failed', 'missed', 'warning', 'output lost')";
 
+// reason_source came later: a file of an older program gets it when opened here,
+// and an older program, which names its columns, reads and writes as before.
 const char *const Columns =
-    "due, ran, kind, channel, file, volume, started, result, reason, description";
+    "due, ran, kind, channel, file, volume, started, result, reason, description, reason_source";
 
 } // namespace
 
@@ -137,7 +139,7 @@ bool THistoryWriter::CreateSchema()
     for (const char *statement : statements)
         if (!Execute(query, statement))
             return false;
-    return true;
+    return AddColumn(query, "reason_source");
 }
 
 bool THistoryWriter::Open()
@@ -216,7 +218,7 @@ bool THistoryWriter::Insert(const TRunRecord &Record)
 {
     QSqlQuery query(Database());
     query.prepare(
-        QStringLiteral("INSERT INTO runs (day, %1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        QStringLiteral("INSERT INTO runs (day, %1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
             .arg(QLatin1String(Columns)));
     query.addBindValue(Record.Day().toString(Qt::ISODate));
     query.addBindValue(TimeText(Record.Due));
@@ -229,6 +231,7 @@ bool THistoryWriter::Insert(const TRunRecord &Record)
     query.addBindValue(RunResultText(Record.Result));
     query.addBindValue(Record.Reason);
     query.addBindValue(Record.Description);
+    query.addBindValue(Record.ReasonSource.isEmpty() ? QVariant() : QVariant(Record.ReasonSource));
     if (query.exec())
         return true;
     FLastError = query.lastError().databaseText();
@@ -253,6 +256,17 @@ bool THistoryWriter::WritePending()
     }
     query.exec(QStringLiteral("ROLLBACK"));
     return false;
+}
+
+bool THistoryWriter::AddColumn(QSqlQuery &Query, const char *Name)
+{
+    if (!Execute(Query, "PRAGMA table_info(runs)"))
+        return false;
+    while (Query.next())
+        if (Query.value(1).toString() == QLatin1String(Name))
+            return true;
+    const QByteArray add = QByteArray("ALTER TABLE runs ADD COLUMN ") + Name + " TEXT";
+    return Execute(Query, add.constData());
 }
 
 bool THistoryWriter::Execute(QSqlQuery &Query, const char *Statement)
@@ -377,6 +391,7 @@ QList<TRunRecord> THistoryWriter::Query(qint32 Limit, const THistoryFilter &Filt
         record.Result = FromWord(ResultWords, query.value(7).toString(), TRunResult::Note);
         record.Reason = query.value(8).toString();
         record.Description = query.value(9).toString();
+        record.ReasonSource = query.value(10).toString();
         records.append(record);
     }
     return records;

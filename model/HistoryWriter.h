@@ -44,6 +44,8 @@ private:
     bool Connect();
     void Disconnect();
     bool CreateSchema();
+    // Adds the text column Name to the runs where the file has none yet.
+    bool AddColumn(QSqlQuery &Query, const char *Name);
     bool Insert(const TRunRecord &Record);
     bool WritePending();
     bool Execute(QSqlQuery &Query, const char *Statement);

@@ -39,7 +39,10 @@ struct TRunRecord
     qint32 Volume = 0;
     TRunTrigger Trigger = TRunTrigger::Schedule;
     TRunResult Result = TRunResult::Played;
-    QString Reason;      // the failure in words, a warning, or the note's text
+    QString Reason; // the failure in words, a warning, or the note's text
+    // What makes Reason again in another language (model/RunWords.h); empty for words
+    // that came from elsewhere (a library's message), which stay as they were.
+    QString ReasonSource;
     QString Description; // the event as the list describes it
 
     // The day the record belongs to: the day it fell due, or ran when it had no due time.

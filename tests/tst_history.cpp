@@ -2,6 +2,7 @@
 // that is damaged, read-only, locked by another program, or that cannot grow; that
 // recording does not wait for the disk, and what a kill leaves.
 #include "model/History.h"
+#include "model/RunWords.h"
 #include "support/SlowSync.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
@@ -49,13 +50,14 @@ TRunRecord Run(const QDateTime &Ran, TRunResult Result = TRunResult::Played,
 
 QString Describe(const TRunRecord &R)
 {
-    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9|%10")
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9|%10|%11")
         .arg(R.Due.toString(Qt::ISODateWithMs), R.Ran.toString(Qt::ISODateWithMs))
         .arg(R.EventType)
         .arg(R.Channel)
         .arg(R.MediaFile)
         .arg(R.Volume)
-        .arg(RunTriggerText(R.Trigger), RunResultText(R.Result), R.Reason, R.Description);
+        .arg(RunTriggerText(R.Trigger), RunResultText(R.Result), R.Reason, R.Description,
+             R.ReasonSource);
 }
 
 QStringList Reasons(const QList<TRunRecord> &Records)
@@ -187,10 +189,11 @@ void TstHistory::roundTrip()
         TRunRecord manual = Run(Morning.addSecs(65).addMSecs(7));
         manual.Due = QDateTime();
         manual.Trigger = TRunTrigger::Manual;
-        TRunRecord late = Run(Morning.addSecs(125), TRunResult::Failed,
-                              QStringLiteral("File not found: /srv/bells/ende – ß.mp3"));
+        TRunRecord late = Run(Morning.addSecs(125), TRunResult::Failed);
         late.Trigger = TRunTrigger::CatchUp;
         late.MediaFile = QStringLiteral("/srv/bells/ende – ß.mp3");
+        SetRunReason(late, "TScheduler", "File not found: %1", {late.MediaFile});
+        QCOMPARE(late.Reason, QStringLiteral("File not found: /srv/bells/ende – ß.mp3"));
         const TRunRecord muted = Run(Morning.addSecs(185), TRunResult::PlayedMuted);
         const TRunRecord lost =
             Run(Morning.addSecs(190), TRunResult::OutputLost,
@@ -535,6 +538,23 @@ void TstHistory::fileOfTheFormerVersionReadsAsBefore()
     QVERIFY(history.SetAside().isEmpty());
     QCOMPARE(ReasonsInFile(Path()),
              (QStringList{"", "File not found: /srv/bells/end.mp3", "after"}));
+
+    // The former version still writes its records into the file as this one left it,
+    // naming its own columns, and this one reads them.
+    QProcess again;
+    again.start("sqlite3", {Path()});
+    QVERIFY(again.waitForStarted());
+    again.write("INSERT INTO runs (day, due, ran, kind, channel, file, volume, started, result, "
+                "reason, description) VALUES ('2026-03-09', '2026-03-09T07:03:00.000', "
+                "'2026-03-09T07:03:00.250', 1, 2, '/srv/bells/end.mp3', 80, 'schedule', "
+                "'played', 'former', 'end.mp3 (80%)');\n");
+    again.closeWriteChannel();
+    QVERIFY(again.waitForFinished());
+    QCOMPARE(again.exitCode(), 0);
+    const QList<TRunRecord> newest = history.Newest(1);
+    QCOMPARE(newest.size(), 1);
+    QCOMPARE(newest.first().Reason, QStringLiteral("former"));
+    QCOMPARE(newest.first().ReasonSource, QString());
 }
 
 void TstHistory::killLosesNothingWritten()

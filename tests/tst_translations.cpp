@@ -9,6 +9,7 @@
 #include "model/ChecksAhead.h"
 #include "model/DayReport.h"
 #include "model/History.h"
+#include "model/RunWords.h"
 #include "support/MsgBoxRecorder.h"
 #include "support/TestFiles.h"
 #include "support/Translations.h"
@@ -347,6 +348,44 @@ private Q_SLOTS:
         QCOMPARE(HistoryEventText(rows.first()), english);
         InstallTranslations(QLocale(QStringLiteral("de_DE")), buildTranslations());
         QCOMPARE(HistoryEventText(rows.first()), german);
+    }
+
+    // A reason the program wrote reads in the language of the moment too; one that came
+    // from elsewhere (a library's message) stays as it came.
+    void historyReasonsInTheLanguageOfTheMoment()
+    {
+        InstallTranslations(QLocale(QStringLiteral("de_DE")), buildTranslations());
+        TRunRecord ours;
+        ours.Due = QDateTime(QDate(2026, 3, 9), QTime(7, 0));
+        ours.Ran = ours.Due;
+        ours.EventType = etMedia;
+        ours.MediaFile = QStringLiteral("/srv/Bell.mp3");
+        ours.Result = TRunResult::Failed;
+        SetRunReason(ours, "TScheduler", QT_TRANSLATE_NOOP("TScheduler", "File not found: %1"),
+                     {ours.MediaFile});
+        QCOMPARE(ours.Reason, QStringLiteral("Datei nicht gefunden: /srv/Bell.mp3"));
+        TRunRecord theirs = ours;
+        theirs.Ran = ours.Ran.addSecs(1);
+        SetRunReason(theirs, QStringLiteral("Could not determine type of stream"));
+        TestFolder folder;
+        const QString file = folder.filePath(QStringLiteral("History.db"));
+        {
+            THistory history(file);
+            QVERIFY(history.Open());
+            history.Record(ours);
+            history.Record(theirs);
+            history.Flush();
+        }
+        removeTranslations();
+        THistory history(file);
+        QVERIFY(history.Open());
+        const QList<TRunRecord> rows = history.Newest(10);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(1).Reason, ours.Reason);
+        QCOMPARE(HistoryResultText(rows.at(1)),
+                 QStringLiteral("Failed: File not found: /srv/Bell.mp3"));
+        QCOMPARE(HistoryResultText(rows.at(0)),
+                 QStringLiteral("Failed: Could not determine type of stream"));
     }
 
     // Every text in the German translation has its German text, in each plural form,

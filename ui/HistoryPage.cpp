@@ -124,8 +124,9 @@ QString HistoryResultText(const TRunRecord &Record)
     case TRunResult::Note:
         return QString();
     }
-    if (!Record.Reason.isEmpty())
-        text = THistoryPage::tr("%1: %2").arg(text, Record.Reason);
+    const QString reason = RunReasonText(Record);
+    if (!reason.isEmpty())
+        text = THistoryPage::tr("%1: %2").arg(text, reason);
     if (Record.Trigger == TRunTrigger::CatchUp)
         text = THistoryPage::tr("%1 (late)").arg(text);
     else if (Record.Trigger == TRunTrigger::Manual)
@@ -154,7 +155,7 @@ QByteArray HistoryCsv(const QList<TRunRecord> &NewestFirst)
             isEvent ? QString::number(r.Volume) : QString(),
             RunTriggerText(r.Trigger),
             RunResultText(r.Result),
-            r.Result == TRunResult::Note ? QString() : r.Reason,
+            r.Result == TRunResult::Note ? QString() : RunReasonText(r),
         };
         QStringList quoted;
         for (const QString &field : fields)
