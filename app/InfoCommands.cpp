@@ -28,6 +28,10 @@ QString UsageText()
         "  --day DATE   print the events that run on DATE (2026-12-24), one a line, and end\n"
         "  --help, -h   print this help and end\n"
         "  --version    print the version and end\n"
+        "  --service    run the schedule with no display, tray or window; log to standard error\n"
+        "  --status     print the state of the running Sorv (exit code 3: none runs)\n"
+        "  --mute, --unmute, --disable, --enable, --stop-all\n"
+        "               switch the running Sorv, then print its state\n"
         "\n"
         "Without an option Sorv starts in the tray; a second copy tells the running one.\n");
 }

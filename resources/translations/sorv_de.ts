@@ -274,6 +274,10 @@ Runs a schedule of sound events (bells, music) from the tray.
   --day DATE   print the events that run on DATE (2026-12-24), one a line, and end
   --help, -h   print this help and end
   --version    print the version and end
+  --service    run the schedule with no display, tray or window; log to standard error
+  --status     print the state of the running Sorv (exit code 3: none runs)
+  --mute, --unmute, --disable, --enable, --stop-all
+               switch the running Sorv, then print its state
 
 Without an option Sorv starts in the tray; a second copy tells the running one.
 </source>
@@ -283,6 +287,10 @@ Führt einen Plan von Klangereignissen (Klingeln, Musik) im Infobereich aus.
   --day DATUM  gibt die Ereignisse am DATUM (2026-12-24) zeilenweise aus und endet
   --help, -h   gibt diese Hilfe aus und endet
   --version    gibt die Version aus und endet
+  --service    führt den Plan ohne Anzeige, Infobereich und Fenster aus; schreibt das Protokoll in die Standardfehlerausgabe
+  --status     gibt den Zustand des laufenden Sorv aus (Rückgabewert 3: keines läuft)
+  --mute, --unmute, --disable, --enable, --stop-all
+               schaltet das laufende Sorv um und gibt dann seinen Zustand aus
 
 Ohne Option startet Sorv im Infobereich; eine zweite Kopie meldet sich bei der laufenden.
 </translation>
