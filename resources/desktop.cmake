@@ -50,7 +50,8 @@ endif()
 # The help's HTML pages, opened in the web browser when no CHM viewer is there.
 file(GLOB help_html CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/resources/help/*.html
-    ${CMAKE_CURRENT_SOURCE_DIR}/resources/help/*.css)
+    ${CMAKE_CURRENT_SOURCE_DIR}/resources/help/*.css
+    ${CMAKE_CURRENT_SOURCE_DIR}/resources/help/*.png)
 install(FILES ${help_html} DESTINATION ${SORV_INSTALL_PROGRAM_DIR}/help)
 
 # The program finds its help file beside its real path, so bin/ only links to it.

@@ -237,16 +237,20 @@ class TstE2E : public QObject
         QVERIFY2(m_desktop->Screenshot(window, file), qPrintable(name));
     }
 
-    // The pictures of the README, kept when SORV_SCREENSHOT_DIR names a folder:
-    // the events window, and the strip of its four information pages.
+    // The pictures of the README and the user guide, kept when SORV_SCREENSHOT_DIR
+    // names a folder: the events window, the editor, the History page, the calendar,
+    // and the strip of the window's four information pages.
     void keepScreenshots(const QStringList &pages)
     {
         const QString keep = qEnvironmentVariable("SORV_SCREENSHOT_DIR");
         if (keep.isEmpty())
             return;
         QDir().mkpath(keep);
-        QFile::remove(keep + "/events-window.png");
-        QVERIFY(QFile::copy(m_desktop->Root() + "/events-window.png", keep + "/events-window.png"));
+        for (const char *picture :
+             {"events-window.png", "event-dialog.png", "history-page.png", "calendar.png"}) {
+            QFile::remove(keep + "/" + picture);
+            QVERIFY2(QFile::copy(m_desktop->Root() + "/" + picture, keep + "/" + picture), picture);
+        }
         QStringList arguments;
         for (const QString &page : pages) // the lowest 120 pixels hold the pages
             arguments << "(" << m_desktop->Root() + "/" + page << "-gravity"
@@ -425,6 +429,16 @@ private Q_SLOTS:
             pages << QString("page-%1.png").arg(QString(page).toLower());
             saveScreenshot(window, pages.last());
         }
+        // The History page, and the calendar with its preview of the day.
+        QVERIFY(clickAccessible("History", "page tab"));
+        QTest::qWait(500);
+        saveScreenshot(window, "history-page.png");
+        QVERIFY(clickAccessible("Calendar...", "push button"));
+        QTRY_VERIFY_WITH_TIMEOUT(windowTitled("Calendar").has_value(), kWait);
+        QTest::qWait(300);
+        saveScreenshot(windowTitled("Calendar")->first, "calendar.png");
+        QVERIFY(clickAccessible("Cancel", "push button"));
+        QTRY_VERIFY_WITH_TIMEOUT(!windowTitled("Calendar").has_value(), kWait);
         keepScreenshots(pages);
 
         // Exit from the tray menu: right-click the icon, then the last item.
