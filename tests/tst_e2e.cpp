@@ -392,9 +392,10 @@ private Q_SLOTS:
 
         // Help opens the help file installed beside the program, through the link.
         QVERIFY(clickAccessible("Help", "push button"));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(openedLog()), kWait);
-        QCOMPARE(readFile(openedLog()).trimmed(),
-                 QUrl::fromLocalFile(m_prefix + "/lib/sorv/SORV.CHM").toEncoded());
+        // The opener may have made its log and not yet written it.
+        QTRY_COMPARE_WITH_TIMEOUT(readFile(openedLog()).trimmed(),
+                                  QUrl::fromLocalFile(m_prefix + "/lib/sorv/SORV.CHM").toEncoded(),
+                                  kWait);
 
         // The window with each of its information pages, titled as the program
         // titles it, nothing added.
