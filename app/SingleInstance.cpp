@@ -16,13 +16,15 @@ constexpr int ConnectTimeoutMs = 1000;
 // How long a request waits for the whole answer.
 constexpr int AnswerTimeoutMs = 5000;
 
+const QString NoDisplay = QStringLiteral("none");
+
 QString displayName()
 {
     QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
     if (qEnvironmentVariableIsSet("DISPLAY"))
         display = qEnvironmentVariable("DISPLAY");
     if (display.isEmpty())
-        display = QStringLiteral("none");
+        display = NoDisplay;
     // Only characters that are safe in a file name.
     return display.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")),
                            QStringLiteral("_"));
@@ -60,10 +62,50 @@ TSingleInstance::~TSingleInstance()
 
 QString TSingleInstance::socketPath()
 {
+    return socketPathFor(displayName());
+}
+
+QString TSingleInstance::socketPathFor(const QString &Display)
+{
     const QString folder = runtimeFolder();
     if (folder.isEmpty())
         return {};
-    return folder + QStringLiteral("/sorv-%1-%2.socket").arg(getuid()).arg(displayName());
+    return folder + QStringLiteral("/sorv-%1-%2.socket").arg(getuid()).arg(Display);
+}
+
+QString TSingleInstance::serviceSocketPath()
+{
+    return displayName() == NoDisplay ? QString() : socketPathFor(NoDisplay);
+}
+
+bool TSingleInstance::desktopRuns()
+{
+    const QString folder = runtimeFolder();
+    if (folder.isEmpty())
+        return false;
+    const QString own = QStringLiteral("sorv-%1-").arg(getuid());
+    const QStringList sockets = QDir(folder).entryList(
+        {own + QLatin1Char('*') + QStringLiteral(".socket")}, QDir::System | QDir::Files);
+    for (const QString &name : sockets) {
+        const QString path = folder + QLatin1Char('/') + name;
+        if (path == socketPathFor(NoDisplay))
+            continue;
+        QLocalSocket socket;
+        socket.connectToServer(path);
+        if (socket.waitForConnected(ConnectTimeoutMs))
+            return true;
+    }
+    return false;
+}
+
+bool TSingleInstance::serviceRuns()
+{
+    const QString path = serviceSocketPath();
+    if (path.isEmpty())
+        return false;
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    return socket.waitForConnected(ConnectTimeoutMs);
 }
 
 bool TSingleInstance::notifyRunningCopy()
@@ -83,11 +125,16 @@ bool TSingleInstance::notifyRunningCopy()
 
 bool TSingleInstance::ask(const QByteArray &Request, QString &Answer)
 {
-    const QString path = socketPath();
-    if (path.isEmpty())
+    // The copy on this display, else the service.
+    return askAt(socketPath(), Request, Answer) || askAt(serviceSocketPath(), Request, Answer);
+}
+
+bool TSingleInstance::askAt(const QString &Path, const QByteArray &Request, QString &Answer)
+{
+    if (Path.isEmpty())
         return false;
     QLocalSocket socket;
-    socket.connectToServer(path);
+    socket.connectToServer(Path);
     if (!socket.waitForConnected(ConnectTimeoutMs))
         return false;
     socket.write(Request + '\n');

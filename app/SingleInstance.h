@@ -22,6 +22,11 @@ public:
 
     // Socket path for this user and display.
     static QString socketPath();
+    // Whether Sorv runs as a service (with no display) for this user, when this copy
+    // has a display: the service runs the same settings.
+    static bool serviceRuns();
+    // Whether the desktop program of this user runs on any display.
+    static bool desktopRuns();
 
     // True when another copy answered and was told; this copy should then end.
     bool notifyRunningCopy();
@@ -31,7 +36,8 @@ public:
     // How the running copy answers a request of a later one ("status", "mute" ...).
     using TAnswer = std::function<QString(const QByteArray &Request)>;
     void setAnswer(TAnswer Answer) { FAnswer = std::move(Answer); }
-    // Sends Request to the running copy and reads its answer; false when none answers.
+    // Sends Request to the running copy of this display, else to the service, and
+    // reads its answer; false when none answers.
     bool ask(const QByteArray &Request, QString &Answer);
 
 Q_SIGNALS:
@@ -39,6 +45,10 @@ Q_SIGNALS:
 
 private:
     void readNotice();
+    static QString socketPathFor(const QString &Display);
+    // The service's socket; empty for a copy with no display, whose own it is.
+    static QString serviceSocketPath();
+    static bool askAt(const QString &Path, const QByteArray &Request, QString &Answer);
 
     QLocalServer *FServer = nullptr;
     TAnswer FAnswer;

@@ -109,6 +109,10 @@ bool IsServiceCommand(int argc, char *argv[])
 
 int RunService(int argc, char *argv[])
 {
+    // The service takes the lock of no display, whatever the session's environment
+    // says, so that the desktop program finds it there (TSingleInstance::serviceRuns).
+    qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Sorv"));
     InstallJournalLog();
@@ -117,6 +121,12 @@ int RunService(int argc, char *argv[])
     // As the desktop program: signals are caught before the lock is taken.
     TUnixSignals signalHandler;
     TSingleInstance instance;
+    // One scheduler per settings file: the desktop program has it while it runs (the
+    // unit's restarts bring the service back once it has ended).
+    if (TSingleInstance::desktopRuns()) {
+        qCritical("Sorv runs on the desktop for this user: this start ends");
+        return 1;
+    }
     if (instance.notifyRunningCopy() || (!instance.listen() && instance.notifyRunningCopy())) {
         qCritical("Sorv already runs for this user: this start ends");
         return 1;

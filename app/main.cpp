@@ -7,6 +7,7 @@
 #include "app/SorvCore.h"
 #include "app/SorvService.h"
 #include "app/UnixSignals.h"
+#include "platform/Notifications.h"
 #include "support/Translations.h"
 
 #include <QApplication>
@@ -20,6 +21,9 @@
 #include <memory>
 
 namespace {
+
+// How long the desktop shows that the service runs.
+constexpr int ServiceNoticeMs = 15000;
 
 // Answers "--help", "--version" and "--day DATE" without a display and without
 // the running copy: returns -1 when the command line asks for something else.
@@ -66,6 +70,16 @@ int main(int argc, char *argv[])
     TSingleInstance instance;
     if (instance.notifyRunningCopy())
         return 0;
+    // The service runs the same settings with no display: one scheduler per settings
+    // file, so this start gives way to it.
+    if (TSingleInstance::serviceRuns()) {
+        const QString text = QCoreApplication::translate(
+            "main", "Sorv runs as a service for this user: stop it first (systemctl --user stop "
+                    "sorv)");
+        QTextStream(stderr) << text << '\n';
+        ShowDesktopNotification(QStringLiteral("Sorv"), text, ServiceNoticeMs);
+        return 1;
+    }
     if (!instance.listen() && instance.notifyRunningCopy())
         return 0; // another copy started meanwhile and won
     auto mainForm = std::make_unique<TSorvMainForm>();

@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <csignal>
 #include <memory>
+#include <unistd.h>
 
 using namespace SoundAnalysis;
 
@@ -166,6 +168,53 @@ private Q_SLOTS:
         QCOMPARE(none->exitCode(), 3);
         QCOMPARE(none->readAllStandardOutput(), QByteArray());
         QCOMPARE(none->readAllStandardError(), QByteArray("Sorv does not run\n"));
+    }
+
+    // One scheduler per settings file: the desktop program, started on a display while
+    // the service runs, gives way to it; asked from that display, the service answers.
+    void theDesktopProgramGivesWayToTheService()
+    {
+        QVERIFY(QDir().mkpath(m_env.dataHome() + "/SORV"));
+        const auto service = startService();
+        QVERIFY(waitRunning(*service));
+
+        QProcess desktop;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", ":77");
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        desktop.setProcessEnvironment(environment);
+        desktop.start(sorvPath(), {});
+        QVERIFY(desktop.waitForFinished(20000));
+        QCOMPARE(desktop.exitCode(), 1);
+        QVERIFY2(desktop.readAllStandardError().contains("Sorv runs as a service"),
+                 "the desktop program says why it ends");
+
+        QProcess status;
+        status.setProcessEnvironment(environment);
+        status.start(sorvPath(), {"--status"});
+        QVERIFY(status.waitForFinished(20000));
+        QCOMPARE(status.exitCode(), 0);
+        QVERIFY(status.readAllStandardOutput().contains("Mute: off\n"));
+
+        QCOMPARE(service->state(), QProcess::Running);
+        ::kill(service->processId(), SIGTERM);
+        QVERIFY(service->waitForFinished(20000));
+        QCOMPARE(service->exitCode(), 0);
+
+        // The other way round: while the desktop program runs, the service does not.
+        desktop.start(sorvPath(), {});
+        QVERIFY(desktop.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_env.runtimeDir() + "/sorv-" +
+                                               QString::number(getuid()) + "-_77.socket"),
+                                 20000);
+        const auto refused = startService();
+        QVERIFY(refused->waitForFinished(20000));
+        QCOMPARE(refused->exitCode(), 1);
+        QVERIFY2(refused->readAllStandardError().contains("<3>Sorv runs on the desktop"),
+                 "the service says why it ends");
+        ::kill(desktop.processId(), SIGTERM);
+        QVERIFY(desktop.waitForFinished(20000));
     }
 
     void runsTheScheduleWithNoDisplay()

@@ -297,6 +297,13 @@ Ohne Option startet Sorv im Infobereich; eine zweite Kopie meldet sich bei der l
     </message>
 </context>
 <context>
+    <name>main</name>
+    <message>
+        <source>Sorv runs as a service for this user: stop it first (systemctl --user stop sorv)</source>
+        <translation>Sorv läuft für diesen Benutzer als Dienst: zuerst beenden (systemctl --user stop sorv)</translation>
+    </message>
+</context>
+<context>
     <name>Logind</name>
     <message>
         <source>the system bus cannot be reached</source>
