@@ -6,6 +6,7 @@
 #include "engine/SchedulerClock.h"
 #include "model/Config.h"
 #include "model/History.h"
+#include "model/RunWords.h"
 #include "platform/ClockSync.h"
 #include "platform/ErrorReport.h"
 #include "platform/Logind.h"
@@ -27,12 +28,14 @@ namespace {
 // More records than any day's schedule makes.
 constexpr qint32 kDayRecordsLimit = 100000;
 
-TRunRecord ProgramNote(const QString &Text)
+// A note of the program's own, kept with what makes its words again, so that the
+// History page shows it in the language of the moment.
+TRunRecord ProgramNote(const char *Text, const QStringList &Args = {})
 {
     TRunRecord note;
     note.Ran = SchedulerNow();
     note.Result = TRunResult::Note;
-    note.Reason = Text;
+    SetRunReason(note, "TSorvMainForm", Text, Args);
     return note;
 }
 
@@ -79,7 +82,7 @@ void TSorvCore::OpenHistory(const QString &Folder)
     AppHistory->KeepDays = AppConfig->HistoryDays;
     AppHistory->Open();
     RecordAbnormalEnd();
-    AppHistory->Record(ProgramNote(QCoreApplication::translate("TSorvMainForm", "Sorv started")));
+    AppHistory->Record(ProgramNote(QT_TRANSLATE_NOOP("TSorvMainForm", "Sorv started")));
 }
 
 // A run that was killed or crashed wrote no end: its history stops at its last record.
@@ -97,8 +100,8 @@ void TSorvCore::RecordAbnormalEnd()
     if (ended)
         return;
     AppHistory->Record(ProgramNote(
-        QCoreApplication::translate("TSorvMainForm", "Sorv's last run ended abnormally, after %1")
-            .arg(QLocale().toString(record.Ran, QLocale::ShortFormat))));
+        QT_TRANSLATE_NOOP("TSorvMainForm", "Sorv's last run ended abnormally, after %1"),
+        {QLocale().toString(record.Ran, QLocale::ShortFormat)}));
 }
 
 void TSorvCore::CreateServices()
@@ -167,10 +170,9 @@ QString TSorvCore::Close()
             AppConfig->Save();
         } catch (const std::exception &Error) {
             if (AppHistory)
-                AppHistory->Record(
-                    ProgramNote(QCoreApplication::translate("TSorvMainForm",
-                                                            "The settings could not be saved: %1")
-                                    .arg(QString::fromUtf8(Error.what()))));
+                AppHistory->Record(ProgramNote(
+                    QT_TRANSLATE_NOOP("TSorvMainForm", "The settings could not be saved: %1"),
+                    {QString::fromUtf8(Error.what())}));
             failure = ErrorText(Error);
         }
         delete AppConfig;
@@ -184,7 +186,7 @@ void TSorvCore::CloseHistory()
 {
     if (!AppHistory)
         return;
-    AppHistory->Record(ProgramNote(QCoreApplication::translate("TSorvMainForm", "Sorv ended")));
+    AppHistory->Record(ProgramNote(QT_TRANSLATE_NOOP("TSorvMainForm", "Sorv ended")));
     delete AppHistory;
     AppHistory = nullptr;
 }

@@ -658,7 +658,7 @@ void TScheduler::StopAllAndClearMarks()
     if (AppConfig)
         AppConfig->Events.ClearRunMarks();
     Q_EMIT MarksChanged();
-    RecordNote(tr("Stop ALL"));
+    RecordNote(QT_TR_NOOP("Stop ALL"));
 }
 
 void TScheduler::PlayMedia(qint32 Channel, const QString &FileName, qint32 Volume)
@@ -803,7 +803,7 @@ void TScheduler::SetMuted(bool On)
         PauseAllChannels();
     else
         ResumeAllChannels();
-    RecordNote(On ? tr("Mute on") : tr("Mute off"));
+    RecordNote(On ? QT_TR_NOOP("Mute on") : QT_TR_NOOP("Mute off"));
 }
 
 void TScheduler::SetDisabled(bool On)
@@ -818,7 +818,7 @@ void TScheduler::SetDisabled(bool On)
     Q_EMIT DisableSwitched(On);
     if (On)
         StopAllChannels();
-    RecordNote(On ? tr("Disable on") : tr("Disable off"));
+    RecordNote(On ? QT_TR_NOOP("Disable on") : QT_TR_NOOP("Disable off"));
 }
 
 QString TScheduler::StatusText() const
@@ -841,12 +841,21 @@ QString TScheduler::Describe(const TEventItem &Event)
     return RunEventText(Event.EventType, EventMediaFile(Event), EventVolumeOf(Event));
 }
 
-void TScheduler::RecordNote(const QString &Text)
+void TScheduler::RecordNote(const QString &Words)
 {
     TRunRecord record;
     record.Ran = SchedulerNow();
     record.Result = TRunResult::Note;
-    record.Reason = Text;
+    SetRunReason(record, Words);
+    Q_EMIT RunRecorded(record);
+}
+
+void TScheduler::RecordNote(const char *Text)
+{
+    TRunRecord record;
+    record.Ran = SchedulerNow();
+    record.Result = TRunResult::Note;
+    SetRunReason(record, "TScheduler", Text);
     Q_EMIT RunRecorded(record);
 }
 

@@ -125,7 +125,10 @@ public:
     // The event in words, as the events list shows it.
     static QString Describe(const TEventItem &Event);
     // A note of the program's in the history (RunRecorded), beside the runs.
-    void RecordNote(const QString &Text);
+    // A note in Words from elsewhere, kept as they are.
+    void RecordNote(const QString &Words);
+    // A note of the scheduler's own Text, shown in the language of the moment.
+    void RecordNote(const char *Text);
 
 Q_SIGNALS:
     void MuteSwitched(bool On);

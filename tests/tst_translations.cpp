@@ -388,6 +388,38 @@ private Q_SLOTS:
                  QStringLiteral("Failed: Could not determine type of stream"));
     }
 
+    // The program's own notes (Mute, Disable, Stop ALL) read in the language of the
+    // moment too, as its reasons do.
+    void historyNotesInTheLanguageOfTheMoment()
+    {
+        InstallTranslations(QLocale(QStringLiteral("de_DE")), buildTranslations());
+        TScheduler scheduler;
+        QList<TRunRecord> notes;
+        connect(&scheduler, &TScheduler::RunRecorded, this,
+                [&notes](const TRunRecord &Record) { notes << Record; });
+        scheduler.SetMuted(true);
+        QCOMPARE(notes.size(), 1);
+        const QString german = notes.first().Reason;
+        QVERIFY2(german != QStringLiteral("Mute on"), qPrintable(german));
+        TestFolder folder;
+        const QString file = folder.filePath(QStringLiteral("History.db"));
+        {
+            THistory history(file);
+            QVERIFY(history.Open());
+            history.Record(notes.first());
+            history.Flush();
+        }
+        removeTranslations();
+        THistory history(file);
+        QVERIFY(history.Open());
+        const QList<TRunRecord> rows = history.Newest(10);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().Reason, german); // an older program reads the words it wrote
+        QCOMPARE(HistoryEventText(rows.first()), QStringLiteral("Mute on"));
+        InstallTranslations(QLocale(QStringLiteral("de_DE")), buildTranslations());
+        QCOMPARE(HistoryEventText(rows.first()), german);
+    }
+
     // Every text in the German translation has its German text, in each plural form,
     // with the same place markers (a lost %1 would drop a file name from a message)
     // and, where the English has one, a keyboard accelerator.

@@ -79,7 +79,7 @@ QString IsoTime(const QDateTime &Time, Qt::DateFormat Format)
 QString HistoryEventText(const TRunRecord &Record)
 {
     if (Record.Result == TRunResult::Note)
-        return Record.Reason;
+        return RunReasonText(Record);
     // A run's event in the words of the moment, from what the record keeps of it; a
     // check's finding keeps the words of its check, made again at every check.
     if (Record.Result != TRunResult::Warning && Record.EventType != 0) {
