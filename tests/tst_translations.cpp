@@ -54,6 +54,25 @@ void removeTranslations()
     }
 }
 
+// Records written in the language installed now, read back (newest first) after
+// the change to English; empty when the history could not be opened.
+QList<TRunRecord> WrittenThenReadInEnglish(const QList<TRunRecord> &Records)
+{
+    TestFolder folder;
+    const QString file = folder.filePath(QStringLiteral("History.db"));
+    {
+        THistory history(file);
+        if (!history.Open())
+            return {};
+        for (const TRunRecord &record : Records)
+            history.Record(record);
+        history.Flush();
+    }
+    removeTranslations();
+    THistory history(file);
+    return history.Open() ? history.Newest(10) : QList<TRunRecord>();
+}
+
 // The event editor's title, its Cancel and its Every day captions, read once it is open.
 QStringList editorTexts(TMainEventsForm *form)
 {
@@ -330,19 +349,8 @@ private Q_SLOTS:
         InstallTranslations(QLocale(QStringLiteral("de_DE")), buildTranslations());
         record.Description = TScheduler::Describe(*events.Items(index));
         QCOMPARE(record.Description, german);
-        TestFolder folder;
-        const QString file = folder.filePath(QStringLiteral("History.db"));
-        {
-            THistory history(file);
-            QVERIFY(history.Open());
-            history.Record(record);
-            history.Flush();
-        }
         // ...and read after the change to English, and back.
-        removeTranslations();
-        THistory history(file);
-        QVERIFY(history.Open());
-        const QList<TRunRecord> rows = history.Newest(10);
+        const QList<TRunRecord> rows = WrittenThenReadInEnglish({record});
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().Description, german);
         QCOMPARE(HistoryEventText(rows.first()), english);
@@ -367,19 +375,7 @@ private Q_SLOTS:
         TRunRecord theirs = ours;
         theirs.Ran = ours.Ran.addSecs(1);
         SetRunReason(theirs, QStringLiteral("Could not determine type of stream"));
-        TestFolder folder;
-        const QString file = folder.filePath(QStringLiteral("History.db"));
-        {
-            THistory history(file);
-            QVERIFY(history.Open());
-            history.Record(ours);
-            history.Record(theirs);
-            history.Flush();
-        }
-        removeTranslations();
-        THistory history(file);
-        QVERIFY(history.Open());
-        const QList<TRunRecord> rows = history.Newest(10);
+        const QList<TRunRecord> rows = WrittenThenReadInEnglish({ours, theirs});
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows.at(1).Reason, ours.Reason);
         QCOMPARE(HistoryResultText(rows.at(1)),
@@ -401,18 +397,7 @@ private Q_SLOTS:
         QCOMPARE(notes.size(), 1);
         const QString german = notes.first().Reason;
         QVERIFY2(german != QStringLiteral("Mute on"), qPrintable(german));
-        TestFolder folder;
-        const QString file = folder.filePath(QStringLiteral("History.db"));
-        {
-            THistory history(file);
-            QVERIFY(history.Open());
-            history.Record(notes.first());
-            history.Flush();
-        }
-        removeTranslations();
-        THistory history(file);
-        QVERIFY(history.Open());
-        const QList<TRunRecord> rows = history.Newest(10);
+        const QList<TRunRecord> rows = WrittenThenReadInEnglish({notes.first()});
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().Reason, german); // an older program reads the words it wrote
         QCOMPARE(HistoryEventText(rows.first()), QStringLiteral("Mute on"));
