@@ -40,8 +40,12 @@ chown -R "$user:" "$build"
 trap 'chown -R "$owner" "$build"' EXIT
 
 # The user's own session-free environment: no root folders, no display, no bus.
+# A desktop's sound servers run at a raised priority (nice -11, and real time through
+# RTKit), which the user may not take itself: on a machine busy with other work the
+# test servers then missed cycles of their graph, and the recordings had gaps. The run
+# starts at that priority instead, which every process of it inherits.
 status=0
-runuser -u "$user" -- env -i \
+nice -n -11 runuser -u "$user" -- env -i \
     PATH=/usr/local/bin:/usr/bin:/bin HOME="$home" USER="$user" LOGNAME="$user" \
     LANG="${LANG:-C.UTF-8}" TMPDIR=/tmp DBUS_SESSION_BUS_ADDRESS=disabled: \
     ctest --test-dir "$build" --output-on-failure "$@" || status=$?

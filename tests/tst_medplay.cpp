@@ -729,6 +729,33 @@ void TestMedPlay::badPreparedFileFailsClearlyAtItsStart()
     QVERIFY(MediaPlayerForm3->HoldsFile(file));
 }
 
+// What is wrong with a recording of the file (empty: nothing): lined up by their first
+// sounds, the recording must hold the file sample for sample.
+static QString differenceFrom(const Recording &original, const Recording &rec)
+{
+    if (!rec.error.isEmpty())
+        return rec.error;
+    const std::vector<float> &heard = rec.samples, &made = original.samples;
+    const size_t madeStart = FirstSound(made, Quiet), heardStart = FirstSound(heard, Quiet);
+    if (heardStart >= heard.size() || heardStart < madeStart)
+        return QStringLiteral("the file's first sound was not heard");
+    const size_t shift = heardStart - madeStart;
+    if (shift + made.size() > heard.size())
+        return QStringLiteral("the recording ended before the file");
+    float worst = 0;
+    size_t worstAt = 0;
+    for (size_t i = 0; i < made.size(); ++i) {
+        const float diff = std::abs(heard[shift + i] - made[i]);
+        if (diff > worst) {
+            worst = diff;
+            worstAt = i;
+        }
+    }
+    if (worst < 0.05f)
+        return {};
+    return QStringLiteral("%1 off at sample %2 of the file").arg(double(worst)).arg(worstAt);
+}
+
 // An output that was asleep (a suspended sink, as an idle HDMI or USB device is) wakes
 // with the preparation, which opens the stream before the event's minute: the sink
 // renders the file from its very first sample on, and none of it is lost or changed.
@@ -754,7 +781,8 @@ void TestMedPlay::preparedStartOnASuspendedOutputLosesNoSample()
     SoundEngine::SetOutputLinger(std::chrono::milliseconds(200));
     const auto lingerAgain = qScopeGuard([linger] { SoundEngine::SetOutputLinger(linger); });
     Recording rec;
-    const bool unstarved = m_pulse.withoutUnderrun([&] {
+    const auto take = [&] {
+        rec = Recording();
         MediaPlayerForm2->StopPlayback();
         QTRY_VERIFY_WITH_TIMEOUT(!hasOurStream(m_pulse), 30000);
         QVERIFY(suspendSink(true));
@@ -768,28 +796,9 @@ void TestMedPlay::preparedStartOnASuspendedOutputLosesNoSample()
             QVERIFY(MediaPlayerForm2->StartPrepared(file, 100, false));
             QTest::qWait(1600);
         });
-    });
-    QVERIFY2(unstarved, "the sound server ran dry in every attempt");
-    QVERIFY2(rec.error.isEmpty(), qPrintable(rec.error));
-    const std::vector<float> &heard = rec.samples, &made = original.samples;
-    const size_t madeStart = FirstSound(made, Quiet), heardStart = FirstSound(heard, Quiet);
-    QVERIFY(heardStart < heard.size() && heardStart >= madeStart);
-    // Lined up by their first sounds, the recording holds the file sample for sample.
-    const size_t shift = heardStart - madeStart;
-    QVERIFY2(shift + made.size() <= heard.size(), "the recording ended before the file");
-    float worst = 0;
-    size_t worstAt = 0;
-    for (size_t i = 0; i < made.size(); ++i) {
-        const float diff = std::abs(heard[shift + i] - made[i]);
-        if (diff > worst) {
-            worst = diff;
-            worstAt = i;
-        }
-    }
-    QVERIFY2(
-        worst < 0.05f,
-        qPrintable(
-            QStringLiteral("%1 off at sample %2 of the file").arg(double(worst)).arg(worstAt)));
+    };
+    const QString wrong = m_pulse.heardRight(take, [&] { return differenceFrom(original, rec); });
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 SORV_TEST_GUILESS_MAIN(TestMedPlay)

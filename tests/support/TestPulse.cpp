@@ -243,7 +243,8 @@ bool TestPulse::startPipeWire()
         return false;
     }
     if (!addSink(QStringLiteral("testsink"), QStringLiteral("Test-sink"))) {
-        m_error = QStringLiteral("PipeWire made no null sink");
+        m_error = QStringLiteral("PipeWire made no null sink: ") +
+                  readTail(root + "/pipewire-pulse.log") + readTail(root + "/wireplumber.log");
         return false;
     }
     // Until WirePlumber has set up its metadata the default cannot be chosen.
@@ -277,8 +278,9 @@ bool TestPulse::addSink(const QString &name, const QString &description)
     if (!ok)
         return false;
     m_sinkModules.insert(name, module);
-    // The sink is there once the server lists it.
-    const QDeadlineTimer deadline(StreamWaitMs);
+    // The sink is there once the server lists it: on a busy machine PipeWire's session
+    // manager took over 10 s to set a new one up.
+    const QDeadlineTimer deadline(ServerStartMs);
     while (!deadline.hasExpired()) {
         const QString sinks =
             pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")});
@@ -429,6 +431,11 @@ int TestPulse::sinkVolumePercent() const
 
 int TestPulse::underruns() const
 {
+    return int(underrunReports().size());
+}
+
+QStringList TestPulse::underrunReports() const
+{
     // PulseAudio names the stream that ran dry; PipeWire's graph names the node whose
     // process (the pulse service, for a stream of ours) missed its cycle, which leaves
     // that cycle's samples out of the sink's mix.
@@ -436,7 +443,7 @@ int TestPulse::underruns() const
     const QStringList logs =
         pipeWire ? QStringList{QStringLiteral("pipewire.log"), QStringLiteral("pipewire-pulse.log")}
                  : QStringList{QStringLiteral("pa.log")};
-    int count = 0;
+    QStringList reports;
     for (const QString &name : logs) {
         QFile log(m_dir.path() + QLatin1Char('/') + name);
         if (!log.open(QIODevice::ReadOnly))
@@ -445,10 +452,10 @@ int TestPulse::underruns() const
             const QByteArray line = log.readLine();
             if (pipeWire ? line.contains(") client missed ") && !line.contains("(pacat-")
                          : line.contains("underrun of '") && !line.contains("'/dev/zero'"))
-                ++count;
+                reports << QString::fromLocal8Bit(line).trimmed();
         }
     }
-    return count;
+    return reports;
 }
 
 bool TestPulse::withoutUnderrun(const std::function<void()> &take, int attempts)
@@ -456,9 +463,11 @@ bool TestPulse::withoutUnderrun(const std::function<void()> &take, int attempts)
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         const int before = underruns();
         take();
-        if (underruns() == before)
+        const QStringList reports = underrunReports();
+        if (reports.size() == before)
             return true;
-        qInfo("the sound server ran dry in attempt %d of %d", attempt, attempts);
+        qInfo("the sound server ran dry in attempt %d of %d:\n%s", attempt, attempts,
+              qPrintable(reports.mid(before).join(QLatin1Char('\n'))));
         if (attempt < attempts && !start(m_keepAliveMs > 0, m_keepAliveMs))
             return false;
     }
@@ -466,6 +475,39 @@ bool TestPulse::withoutUnderrun(const std::function<void()> &take, int attempts)
                              "server: the machine is too busy to judge the sound")
                   .arg(attempts);
     return false;
+}
+
+QString TestPulse::heardRight(const std::function<void()> &take,
+                              const std::function<QString()> &judge, int attempts)
+{
+    QString wrong;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        const int before = underruns();
+        take();
+        if (QTest::currentTestFailed())
+            return QStringLiteral("the recording failed");
+        wrong = judge();
+        const QStringList reports = underrunReports();
+        if (wrong.isEmpty()) {
+            if (reports.size() > before)
+                qInfo("the sound server ran dry in attempt %d, yet the recording was right",
+                      attempt);
+            return {};
+        }
+        if (reports.size() == before)
+            return wrong;
+        qInfo("the sound server ran dry in attempt %d of %d, and what it recorded was wrong "
+              "(%s):\n%s",
+              attempt, attempts, qPrintable(wrong),
+              qPrintable(reports.mid(before).join(QLatin1Char('\n'))));
+        if (attempt < attempts && !start(m_keepAliveMs > 0, m_keepAliveMs))
+            return QStringLiteral("a fresh sound server did not start: ") + m_error;
+    }
+    return QStringLiteral("the sound server ran dry in each of %1 attempts, each on a fresh "
+                          "server, and each recording was wrong (the last: %2): the machine is "
+                          "too busy to judge the sound")
+        .arg(attempts)
+        .arg(wrong);
 }
 
 bool TestPulse::startRecording(const QString &wavPath, const QString &sink)

@@ -71,10 +71,19 @@ public:
     // too busy to feed it in time. A recording made while this grew has gaps that the
     // player did not make.
     int underruns() const;
+    // The server's log lines that tell of those, oldest first.
+    QStringList underrunReports() const;
     // Runs take() (a recording) until the server did not run dry during it, on a fresh
     // server for each new attempt. False, with errorText() set, when it ran dry every
     // time or a fresh server did not start.
     bool withoutUnderrun(const std::function<void()> &take, int attempts = 3);
+    // Runs take() (a recording) and judge(), which tells what is wrong with it (empty:
+    // nothing), until judge() finds nothing; empty then. A wrong recording made while
+    // the server ran dry is taken again on a fresh server, since the gaps may be the
+    // server's; one made while it did not is the player's fault, told at once. What
+    // judge() found in the last attempt when the server ran dry in every one.
+    QString heardRight(const std::function<void()> &take, const std::function<QString()> &judge,
+                       int attempts = 3);
 
     // The environment of a client of this server (for players started by tests).
     QProcessEnvironment clientEnvironment() const;
