@@ -201,6 +201,11 @@ TMainEventsServices TSorvCore::WindowServices() const
     return services;
 }
 
+bool TSorvCore::ClockChecked() const
+{
+    return FClockSync->HasAnswered();
+}
+
 QString TSorvCore::ClockNote() const
 {
     return FClockSync->IsSynchronised()

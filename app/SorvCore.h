@@ -54,6 +54,8 @@ public:
     TMainEventsServices WindowServices() const;
     // "Clock not synchronised" while timedated says so or cannot be asked; else empty.
     QString ClockNote() const;
+    // Whether the clock's synchronisation has been asked and answered yet.
+    bool ClockChecked() const;
 
 private:
     void OpenFiles(const QString &SettingsPath, const QString &TempFolder);

@@ -19,6 +19,16 @@ QString OnOff(bool On)
     return On ? QStringLiteral("on") : QStringLiteral("off");
 }
 
+// A clock not yet asked about is not said to be right: the service may have started a
+// moment ago, or timedated may be slow to answer.
+QString ClockState(const TSorvCore &Core)
+{
+    if (!Core.ClockChecked())
+        return QStringLiteral("not yet checked");
+    return Core.ClockNote().isEmpty() ? QStringLiteral("synchronised")
+                                      : QStringLiteral("not synchronised");
+}
+
 } // namespace
 
 QString StatusReport(const TSorvCore &Core)
@@ -36,9 +46,7 @@ QString StatusReport(const TSorvCore &Core)
     }
     lines << QStringLiteral("Mute: %1").arg(OnOff(scheduler->IsMuted()));
     lines << QStringLiteral("Disable: %1").arg(OnOff(scheduler->IsDisabled()));
-    lines << QStringLiteral("Clock: %1")
-                 .arg(Core.ClockNote().isEmpty() ? QStringLiteral("synchronised")
-                                                 : QStringLiteral("not synchronised"));
+    lines << QStringLiteral("Clock: %1").arg(ClockState(Core));
     if (AppHistory) {
         THistoryFilter filter;
         filter.ProblemsOnly = true;

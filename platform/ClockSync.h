@@ -23,6 +23,9 @@ public:
     // Asks now; the answer comes with Checked. No timedated counts as not synchronised.
     void Check();
     bool IsSynchronised() const { return FSynchronised; }
+    // Whether any answer (or the failure to get one) has come: until then the clock
+    // counts as right only so that nothing warns before it is known.
+    bool HasAnswered() const { return FAnswered; }
 
 Q_SIGNALS:
     void Checked(bool Synchronised);
@@ -34,4 +37,5 @@ private:
     TSystemBusLink FLink;
     QTimer *FTimer;
     bool FSynchronised = true;
+    bool FAnswered = false;
 };

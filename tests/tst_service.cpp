@@ -73,6 +73,9 @@ class TstService : public QObject
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(QLatin1String(name));
         environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        // Nor the machine's system bus: no logind, no timedated, wherever the test runs.
+        environment.insert("DBUS_SYSTEM_BUS_ADDRESS",
+                           "unix:path=" + m_env.runtimeDir() + "/no-system-bus");
         process->setProcessEnvironment(environment);
         process->start(sorvPath(), {"--service"});
         return process;
@@ -148,6 +151,11 @@ private Q_SLOTS:
         for (const char *line : {"Plan today: Normal\n", "Mute: off\n", "Disable: off\n"})
             QVERIFY2(text.contains(QLatin1String(line)), qPrintable(text));
         QVERIFY2(text.contains("Next: "), qPrintable(text));
+        // The service has no system bus, so no timedated to ask: the clock is never
+        // said to be right.
+        QVERIFY2(text.contains("Clock: not yet checked\n") ||
+                     text.contains("Clock: not synchronised\n"),
+                 qPrintable(text));
 
         const QList<std::pair<QString, QString>> switches = {
             {"--mute", "Mute: on\n"},       {"--disable", "Disable: on\n"},
